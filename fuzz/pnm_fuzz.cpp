@@ -1,0 +1,14 @@
+// Fuzz target: the anymap reader on arbitrary bytes.
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/image_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (in == nullptr) return 0;
+    PageImage image;
+    read_pnm_stream(in, "fuzz", image);
+    std::fclose(in);
+    return 0;
+}

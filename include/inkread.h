@@ -1,0 +1,40 @@
+/* inkread: optical character recognition of printed text and 1-D bar codes.
+ *
+ * Every text returned by these functions is a new block of the C heap that the
+ * caller owns and releases with free(). No function ends the calling process.
+ */
+#ifndef INKREAD_H
+#define INKREAD_H
+
+#if defined(INKREAD_BUILDING)
+#define INKREAD_API __attribute__((visibility("default")))
+#else
+#define INKREAD_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Outcome of engine_run. */
+enum {
+    INKREAD_OK = 0,      /* the page was read; *text is its recognised text */
+    INKREAD_FAILED = 1,  /* the run failed; *text is a one-line reason */
+    INKREAD_STOPPED = 2  /* the options asked for no run (fewer than 2 arguments, -h, --help); *text is NULL */
+};
+
+/* Runs the engine on one page with a command-line style option vector
+ * (argv[0] is ignored). Returns one of the values above; *text receives a new
+ * heap text or NULL as described there. */
+INKREAD_API int engine_run(int argc, char** argv, char** text);
+
+/* As engine_run, but always returns a heap text: the recognised text (one line
+ * per text line, each ending in "\r\n"), the empty text when the options asked
+ * for no run, or "#ERROR: " followed by the reason when the run failed. */
+INKREAD_API char* engine_main(int argc, char** argv);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* INKREAD_H */

@@ -1,0 +1,18 @@
+#include "analysis/box.h"
+
+#include <cstdlib>
+
+int compare_box_order(const void* a, const void* b) {
+    const auto* first = static_cast<const Box*>(a);
+    const auto* second = static_cast<const Box*>(b);
+    if (second->line < first->line) return 1;
+    if (second->line == first->line && second->left < first->left) return 1;
+    return -1;
+}
+
+void free_box(void* item) {
+    auto* box = static_cast<Box*>(item);
+    if (box == nullptr) return;
+    std::free(box->text);
+    std::free(box);
+}

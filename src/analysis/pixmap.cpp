@@ -1,0 +1,99 @@
+// The two pixel filters. The diagonal filter fills the missing corner between
+// two ink pixels that touch only diagonally below a pixel; the pattern filter
+// looks the 3x3 neighbourhood up in a decision tree built once from six
+// patterns, costing at most nine probes per read.
+#include <array>
+#include <cstdint>
+
+#include "analysis/pixels.h"
+
+namespace {
+
+bool is_dark(uint8_t byte) { return byte < 128; }
+
+// Neighbourhood patterns, row by row: 0 must be bright, 1 must be dark, 2 either.
+constexpr std::array<std::array<uint8_t, 9>, 6> neighbourhood_patterns = {{
+    {0, 0, 0, 0, 0, 1, 1, 0, 0},
+    {0, 0, 0, 1, 0, 1, 0, 0, 0},
+    {1, 0, 0, 0, 0, 1, 0, 0, 0},
+    {1, 1, 0, 0, 1, 0, 2, 1, 1},
+    {0, 0, 1, 0, 0, 0, 2, 1, 0},
+    {0, 1, 0, 0, 0, 0, 1, 2, 0},
+}};
+
+constexpr int tree_size = 1024;
+
+// Binary decision tree over the nine neighbourhood bits: the children of node
+// n are 2n+2 (bright) and 2n+3 (dark); the root is the virtual node -1.
+// Inner nodes: 1 when some pattern continues. Leaves: 1 the pixel reads as
+// background, 2 it reads as ink.
+struct PatternTree {
+    std::array<uint8_t, tree_size> node{};
+
+    void insert(const std::array<uint8_t, 9>& pattern, int from_index, int parent, uint8_t leaf) {
+        int n = parent;
+        for (int i = from_index; i < 9; ++i) {
+            const int bright_child = 2 * n + 2;
+            if (pattern[i] == 2) {
+                node[bright_child] = 1;
+                insert(pattern, i + 1, bright_child, leaf);
+                n = bright_child + 1;
+            } else {
+                n = pattern[i] == 0 ? bright_child : bright_child + 1;
+            }
+            node[n] = 1;
+        }
+        node[n] = leaf;
+    }
+
+    PatternTree() {
+        for (const auto& pattern : neighbourhood_patterns) insert(pattern, 0, -1, pattern[4] == 0 ? 2 : 1);
+    }
+};
+
+// Built once, on first use, and read-only afterwards: safe to share between threads.
+const PatternTree& pattern_tree() {
+    static const PatternTree tree;
+    return tree;
+}
+
+}  // namespace
+
+int diagonal_join_read(const Pixmap* p, int x, int y) {
+    const uint8_t* row = p->data + y * p->width;
+    const uint8_t* below = row + p->width;
+    const uint8_t c = row[x];
+    if (!is_dark(c) && is_dark(below[x])) {
+        if (is_dark(row[x + 1]) && !is_dark(below[x + 1])) return 64;
+        if (is_dark(row[x - 1]) && !is_dark(below[x - 1])) return 64;
+    }
+    return c & 0xF8;
+}
+
+int pattern_filter_read(const Pixmap* p, int x, int y) {
+    const PatternTree& tree = pattern_tree();
+    const uint8_t byte = p->data[y * p->width + x];
+    int n = -1;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            const bool dark = nx < 0 || ny < 0 || nx >= p->width || ny >= p->height
+                                  ? true
+                                  : is_dark(p->data[ny * p->width + nx]);
+            n = 2 * n + (dark ? 3 : 2);
+            if (tree.node[n] == 0) return byte & 0xF8;
+        }
+    }
+    return tree.node[n] == 1 ? current_job->threshold : 0;
+}
+
+void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 >= p->width) x1 = p->width - 1;
+    if (y1 >= p->height) y1 = p->height - 1;
+    for (int y = y0; y <= y1; ++y) {
+        uint8_t* row = p->data + y * p->width;
+        for (int x = x0; x <= x1; ++x) row[x] &= 0xF8;
+    }
+}

@@ -1,0 +1,70 @@
+// The engine entry: one Job per call, filled from the option vector, the page
+// read and run through the pipeline, the output lines joined into one text.
+// Failures come back to the caller; nothing here ends the process.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/image_files.h"
+#include "engine/job.h"
+#include "engine/pipeline.h"
+#include "inkread.h"
+
+namespace {
+
+char* heap_copy(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+int run(int argc, char** argv, char** text) {
+    Job job;
+    current_job = &job;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    job_init(&job);
+    if (parse_options(&job, argc, argv) == ParseResult::stop) return INKREAD_STOPPED;
+    Status status;
+    try {
+        status = read_page(&job);
+        if (status.ok()) {
+            run_pipeline(&job);
+            status = job.failure;
+        }
+        if (status.ok()) {
+            *text = collect_output(&job);
+            if (*text == nullptr) status = Status::failure("out of memory for the recognised text");
+        }
+    } catch (const std::bad_alloc&) {
+        status = Status::failure("out of memory");
+    }
+    job_free(&job);
+    if (!status.ok()) {
+        *text = heap_copy(status.reason);
+        return INKREAD_FAILED;
+    }
+    return INKREAD_OK;
+}
+
+}  // namespace
+
+extern "C" int engine_run(int argc, char** argv, char** text) {
+    *text = nullptr;
+    try {
+        return run(argc, argv, text);
+    } catch (const std::bad_alloc&) {
+        *text = heap_copy("out of memory");
+        return INKREAD_FAILED;
+    }
+}
+
+extern "C" char* engine_main(int argc, char** argv) {
+    char* text = nullptr;
+    const int result = engine_run(argc, argv, &text);
+    if (result == INKREAD_OK) return text;
+    std::string message = result == INKREAD_FAILED ? "#ERROR: " + std::string(text != nullptr ? text : "") : "";
+    std::free(text);
+    return heap_copy(message);
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "analysis/pixels.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(Pixels, OutsideReadsWhiteWithoutMarksAndIgnoresWrites) {
+    JobScope s;
+    GreyPage page = bitmap({"##", "##"});
+    Pixmap p = page.pixmap();
+    for (int filter : {0, 1, 2, 3}) {
+        s.job.pixel_filter = filter;
+        EXPECT_EQ(get_pixel(&p, -1, 0), 248);
+        EXPECT_EQ(get_pixel(&p, 2, 0), 248);
+        EXPECT_EQ(get_pixel(&p, 0, 2), 248);
+    }
+    EXPECT_EQ(get_marks(&p, -1, 0), 0);
+    set_pixel_bits(&p, 2, 1, 0, 7);
+    set_pixel_bits(&p, -1, -1, 0, 7);
+    EXPECT_EQ(page.pixels, bitmap({"##", "##"}).pixels);
+}
+
+TEST(Pixels, PlainReadMasksMarksAndSetBitsKeepsWhatTheMaskSays) {
+    JobScope s;
+    GreyPage page(3, 1, 135);  // grey 128 with all three marks
+    Pixmap p = page.pixmap();
+    EXPECT_EQ(get_pixel(&p, 0, 0), 128);
+    EXPECT_EQ(get_marks(&p, 0, 0), 7);
+    set_pixel_bits(&p, 0, 0, 0, 248);
+    EXPECT_EQ(page.at(0, 0), 248);
+    set_pixel_bits(&p, 1, 0, 63, 0);
+    EXPECT_EQ(page.at(1, 0), 135 & 63);
+    clear_marks(&p, 0, 2, 0, 0);
+    EXPECT_EQ(page.at(2, 0), 128);
+}
+
+TEST(Pixels, DiagonalJoinFillsTheCornerBelow) {
+    JobScope s;
+    s.job.pixel_filter = 1;
+    // Centre (1,1) bright, right and below dark, below-right bright.
+    GreyPage page = bitmap({"...", "..#", ".#.", "..."});
+    Pixmap p = page.pixmap();
+    EXPECT_EQ(get_pixel(&p, 1, 1), 64);
+    GreyPage mirrored = bitmap({"...", "#..", ".#.", "..."});
+    Pixmap m = mirrored.pixmap();
+    EXPECT_EQ(get_pixel(&m, 1, 1), 64);
+    // On the outermost row or column the read is plain.
+    GreyPage edge = bitmap({".#", "#."});
+    Pixmap e = edge.pixmap();
+    EXPECT_EQ(get_pixel(&e, 0, 0), 248);
+    // A byte of 135 counts as bright although it is ink for the threshold 160.
+    page.at(1, 1) = 135;
+    EXPECT_EQ(get_pixel(&p, 1, 1), 64);
+    EXPECT_EQ(page.at(1, 1), 135);  // reading never changes the stored byte
+}
+
+TEST(Pixels, PatternFilterTable) {
+    struct Case {
+        const char* rows[3];
+        int filter;
+        int expected;  // read of the centre
+    };
+    const Case cases[] = {
+        {{"...", "..#", "#.."}, 2, 0},    // pattern 0: bright centre reads as ink
+        {{"...", "#.#", "..."}, 2, 0},    // pattern 1
+        {{"#..", "..#", "..."}, 2, 0},    // pattern 2
+        {{"##.", ".#.", "###"}, 2, 160},  // pattern 3: the neck reads as background
+        {{"##.", ".#.", ".##"}, 2, 160},  // pattern 3 with its "either" corner bright
+        {{"..#", "...", "##."}, 2, 0},    // pattern 4
+        {{".#.", "...", "##."}, 2, 0},    // pattern 5
+        {{"...", "...", "..."}, 2, 248},  // no pattern: plain read
+        {{"...", "#.#", "..."}, 3, 0},    // bit 0x2 wins over 0x1
+        {{"...", "#.#", "..."}, 0, 248},
+    };
+    for (const Case& c : cases) {
+        JobScope s;
+        s.job.threshold = 160;
+        s.job.pixel_filter = c.filter;
+        GreyPage page = bitmap({".....", std::string(".").append(c.rows[0]).append(".").c_str(),
+                                std::string(".").append(c.rows[1]).append(".").c_str(),
+                                std::string(".").append(c.rows[2]).append(".").c_str(), "....."});
+        Pixmap p = page.pixmap();
+        EXPECT_EQ(get_pixel(&p, 2, 2), c.expected) << c.rows[0] << "/" << c.rows[1] << "/" << c.rows[2];
+    }
+}
+
+TEST(Pixels, PatternFilterAtTheBorder) {
+    JobScope s;
+    s.job.threshold = 160;
+    s.job.pixel_filter = 2;
+    // Outside counts as dark: no pixel of the left or right column or top row
+    // matches; in the bottom row only the neck pattern can.
+    GreyPage page = bitmap({"##.", ".#.", "..."});
+    Pixmap p = page.pixmap();
+    EXPECT_EQ(get_pixel(&p, 0, 1), 248);
+    EXPECT_EQ(get_pixel(&p, 1, 0), 0);
+    GreyPage bottom = bitmap({"...", "##.", ".#."});
+    Pixmap b = bottom.pixmap();
+    EXPECT_EQ(get_pixel(&b, 1, 2), 160);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// Helpers shared by the tests: tiny bitmaps drawn as strings, a job set up
+// as the current one, and engine runs on rendered pages.
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/job.h"
+#include "inkread.h"
+#include "render.h"
+
+// A grey page drawn as rows of '#' (ink, grey 0) and '.' (background, 255).
+inline GreyPage bitmap(std::initializer_list<const char*> rows) {
+    std::vector<std::string> lines(rows.begin(), rows.end());
+    GreyPage page(lines.empty() ? 0 : static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) page.at(x, y) = lines[y][x] == '#' ? 0 : 255;
+    return page;
+}
+
+// A job initialised with its defaults and made the current one for the scope.
+struct JobScope {
+    Job job;
+    JobScope() {
+        job_init(&job);
+        current_job = &job;
+    }
+    ~JobScope() {
+        job_free(&job);
+        current_job = nullptr;
+    }
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
+};
+
+// The result of one engine_run call.
+struct EngineResult {
+    int status = INKREAD_FAILED;
+    std::string text;
+};
+
+inline EngineResult run_engine(std::vector<std::string> args) {
+    args.insert(args.begin(), "inkread");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    char* text = nullptr;
+    EngineResult r;
+    r.status = engine_run(static_cast<int>(argv.size()), argv.data(), &text);
+    if (text != nullptr) r.text = text;
+    std::free(text);
+    return r;
+}
+
+// Writes the page to a unique temporary PGM, runs the engine on it with the
+// options, removes the file and returns the result.
+inline EngineResult run_engine_on(const GreyPage& page, std::vector<std::string> options = {}) {
+    const std::string path = make_temp_file(".pgm");
+    write_pgm_file(path, page);
+    options.push_back(path);
+    EngineResult r = run_engine(options);
+    std::remove(path.c_str());
+    return r;
+}
+
+// Splits a text into its lines (at "\r\n" or "\n"); a final line end makes no extra line.
+inline std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}

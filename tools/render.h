@@ -1,0 +1,77 @@
+#pragma once
+// Renders lines of text with FreeType into a grey page, for the tests, the
+// benchmarks and the accuracy tool. Also the small page utilities they share.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/pixmap.h"
+
+// An 8-bit grey page, 0 black and 255 white.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+
+    GreyPage() = default;
+    GreyPage(int w, int h, uint8_t fill = 255) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    uint8_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // A pixmap over the page's bytes (valid while the page lives and keeps its size).
+    Pixmap pixmap() { return Pixmap{pixels.data(), width, height, 1}; }
+};
+
+// Font files of the Debian packages fonts-dejavu-core and fonts-liberation.
+namespace fonts {
+inline const char* const dejavu_sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const char* const dejavu_serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+inline const char* const dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+inline const char* const liberation_sans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+inline const char* const liberation_serif = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+inline const char* const liberation_mono = "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf";
+}  // namespace fonts
+
+struct RenderOptions {
+    int pixel_size = 32;        // FreeType pixel size (about the distance from descender to ascender)
+    int margin = 40;            // white border on every side, in pixels
+    double line_spacing = 1.6;  // baseline distance as a multiple of pixel_size
+    int width = 0;              // page width; 0 fits the longest line
+    bool antialias = true;      // false renders 1-bit glyphs
+    int x_offset = 0;           // extra indentation of every line
+};
+
+// Where one rendered glyph put its ink (page coordinates, inclusive); glyphs
+// without ink (blanks) are not listed.
+struct GlyphPlacement {
+    char32_t code;
+    int line;  // 0-based text line
+    int left, top, right, bottom;
+};
+
+struct RenderedPage {
+    GreyPage page;
+    std::vector<GlyphPlacement> glyphs;
+    std::vector<int> baselines;  // row of each line's baseline
+};
+
+// Renders UTF-8 lines in the font at font_path. Throws std::runtime_error when
+// the font cannot be loaded.
+RenderedPage render_text(const std::string& font_path, const std::vector<std::string>& lines,
+                         const RenderOptions& options = {});
+
+// Draws a rendered page into a larger one at (x, y), darkest wins.
+void paste(GreyPage& onto, const GreyPage& page, int x, int y);
+
+// Rotates a page by the angle (degrees, counter-clockwise) about its centre
+// with bilinear sampling; the corners are filled white.
+GreyPage rotate_page(const GreyPage& page, double degrees);
+
+// Binary PGM writer for test pages.
+void write_pgm_file(const std::string& path, const GreyPage& page);
+GreyPage read_pgm_file(const std::string& path);
+
+// A new, unique, empty file in the temporary directory (TMPDIR or /tmp) with
+// the given ending; the caller removes it.
+std::string make_temp_file(const std::string& ending);
+
+// Decodes UTF-8 into code points.
+std::u32string utf8_to_u32(const std::string& text);
