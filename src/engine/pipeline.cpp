@@ -1,7 +1,67 @@
+// The steps of one page in their fixed order. Each step works on the job
+// through current_job and the word-space estimates; progress is reported as
+// (phase, percent) between them.
 #include "engine/pipeline.h"
 
-// The steps of a page join here, in their order, as they are built.
+#include "engine/image_files.h"
+#include "engine/progress.h"
+
+namespace {
+
+void report(int phase) { report_progress(phase, 0); }
+
+// The debug drawings need the debug copy's pixel buffer; without it they are skipped.
+void draw_debug(Job* job, const char* name, int style) {
+    if (!(job->verbose & verbose_debug_image) || job->debug_image.data == nullptr) return;
+    Status s = draw_debug_image(name, &job->debug_image, &job->page, style);
+    if (!s.ok() && job->failure.ok()) job->failure = s;
+}
+
+}  // namespace
+
 int run_pipeline(Job* job) {
-    (void)job;
+    Pixmap* page = &job->page;
+    report(0);
+    // [threshold] compute_threshold when job->threshold is 0, normalise_grey, threshold = 160
+    report(5);
+    if (job->verbose & verbose_debug_image) {
+        const int64_t size = int64_t{page->width} * page->height;
+        job->debug_pixels.assign(static_cast<size_t>(size), 0);
+        job->debug_image = Pixmap{job->debug_pixels.data(), 0, 0, 1};
+        copy_region(page, 0, 0, page->width, page->height, &job->debug_image, size);
+    }
+    // [database] load the character database when mode has bit 0x02
+    report(8);
+    // [components] extract_components; return 1 when box_count is 0
+    report(10);
+    // [dust] remove_dust and the hole pass that follows it
+    report(12);
+    // [barcodes] find_bar_codes
+    // [pictures] classify_pictures, absorb_pictures
+    // [skew] estimate_skew
+    // [lines] find_text_lines with mode
+    report(20);
+    // [assign] assign_lines
+    draw_debug(job, "out10.bmp", 0);
+    // [repairs] split_across_lines with mode, split_glued_strokes
+    // [sort] list_sort of boxes with compare_box_order
+    // [join] join_broken
+    // [strays] remove_strays, estimate_word_spaces
+    // [groups] group_shapes when mode has bit 0x40
+    report(30);
+    // [pass] recognise_pass with mode
+    report(60);
+    draw_debug(job, "out20.bmp", 1);
+    // [learn] learn_from_page with mode
+    report(70);
+    // [split] split_unknown with mode
+    report(80);
+    // [spaces] space_width from the word-space estimates when 0, insert_spaces_and_breaks
+    // [context] correct_by_context unless mode has bit 0x20
+    // [output] build_output_lines with mode
+    report(90);
+    draw_debug(job, "out30.bmp", 2);
+    report(100);
+    (void)page;
     return 0;
 }

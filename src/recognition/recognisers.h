@@ -1,0 +1,20 @@
+#pragma once
+// The character recognisers, in the families of their files. Each takes the
+// glyph context, adds candidates to the box and returns the box's code, or
+// its own character when it has just added it with weight 100 or more.
+#include "recognition/glyph.h"
+
+// digits.cpp
+int recognise_digit(GlyphContext* context);
+
+// strokes.cpp: l is called with the box, its glyph and the threshold.
+int recognise_l(Box* box, Pixmap* glyph, int threshold);
+int recognise_ij(GlyphContext* context);
+
+// arches.cpp
+int recognise_n(GlyphContext* context);
+int recognise_m(GlyphContext* context);
+int recognise_h(GlyphContext* context);
+int recognise_M(GlyphContext* context);
+int recognise_N(GlyphContext* context);
+int recognise_H(GlyphContext* context);
