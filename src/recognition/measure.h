@@ -4,6 +4,8 @@
 //   if (g.row_crossings(h / 2) != 2) return reject();
 // glyph_view reads the glyph image, page_view the page at the box position
 // (where the ink of other components inside the box rectangle shows too).
+// w and h are the default caps of the gaps and the extent of whole rows and
+// columns; a rule written on other sizes makes its view with them.
 #include "recognition/glyph.h"
 #include "recognition/primitives.h"
 
@@ -13,6 +15,8 @@ struct ShapeView {
     int w, h;    // the box's width and height when the view was made
     int threshold;
 
+    // Ink at (x, y): inside the image and darker than the threshold (what
+    // ink_run(x, y, dir, max) > 0 tells).
     bool ink(int x, int y) const;
     int bg_run(int x, int y, int dir, int max) const { return run_length(image, ox + x, oy + y, max, threshold, 0, dir); }
     int ink_run(int x, int y, int dir, int max) const { return run_length(image, ox + x, oy + y, max, threshold, 1, dir); }
@@ -29,32 +33,75 @@ struct ShapeView {
     int bottom_gap(int x) const { return bg_run(x, h - 1, dir_up, h); }
     int bottom_gap(int x, int max) const { return bg_run(x, h - 1, dir_up, max); }
 
+    // The width of row y: its first ink run, from the left gap on.
+    int stroke_width(int y) const { return ink_run(left_gap(y), y, dir_right, w); }
+    // Its last ink run, read leftward from the right gap.
+    int right_stroke(int y) const { return ink_run(w - 1 - right_gap(y), y, dir_left, w); }
+
     // Ink runs met on the straight line from (x0, y0) to (x1, y1).
     int crossings(int x0, int y0, int x1, int y1) const {
         return count_crossings(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold);
     }
     int row_crossings(int y) const { return crossings(0, y, w - 1, y); }
     int column_crossings(int x) const { return crossings(x, 0, x, h - 1); }
+    // "Row y between a and b crosses k": the row limited to columns a..b.
+    int row_crossings(int y, int a, int b) const { return crossings(a, y, b, y); }
+    // Column x limited to rows a..b.
+    int column_crossings(int x, int a, int b) const { return crossings(x, a, x, b); }
 
     // Some ink in the inclusive rectangle x0..x1, y0..y1.
     bool has_ink(int x0, int x1, int y0, int y1) const {
         return (region_test(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold, 1) & 0xFF) == 1;
     }
+    // Some ink in row y across the box, or in column x from its top to its bottom.
+    bool row_has_ink(int y) const { return has_ink(0, w - 1, y, y); }
+    bool column_has_ink(int x) const { return has_ink(x, x, 0, h - 1); }
     // No background pixel in the inclusive rectangle.
     bool full(int x0, int x1, int y0, int y1) const {
         return (region_test(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold, 2) & 0xFF) != 2;
     }
+    // No background pixel in the whole box rectangle.
+    bool full() const { return full(0, w - 1, 0, h - 1); }
+
     int stroke_share(int x0, int y0, int x1, int y1, int scale_state) const {
         return ::stroke_share(ox + x0, oy + y0, ox + x1, oy + y1, image, threshold, scale_state);
     }
     int line_share(int x0, int y0, int x1, int y1, int scale_state) const {
         return ::line_share(ox + x0, oy + y0, ox + x1, oy + y1, image, threshold, scale_state);
     }
+    // Percentage of the line lying on a stroke (ink) or in background,
+    // grazing pixels counted as described at stroke_share.
+    int ink_share(int x0, int y0, int x1, int y1) const { return stroke_share(x0, y0, x1, y1, 100); }
+    int bg_share(int x0, int y0, int x1, int y1) const { return stroke_share(x0, y0, x1, y1, 101); }
+
     // walk within the box rectangle (box-relative point, moved in place).
     void walk(int& x, int& y, int move_on_background, int move_on_ink) const;
+    // The boundary walk from (x0, y0) reaches (x1, y1) (trace_reaches).
+    bool reaches(int x0, int y0, int x1, int y1) const {
+        return trace_reaches(image, ox + x0, oy + y0, ox + x1, oy + y1, threshold) == 1;
+    }
+    // Holes in the rectangle (find_holes; -1 when the copy fails); out may be null.
+    int holes_in(int x0, int x1, int y0, int y1, Holes* out = nullptr) const {
+        return find_holes(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold, out);
+    }
+    // Separate ink components in the rectangle; -1 above 20000 pixels.
+    int ink_parts(int x0, int x1, int y0, int y1) const {
+        return count_ink_parts(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold);
+    }
+
+    // The box-relative row or column of a page row or column, for rules that
+    // name page rows such as the line rows.
+    int box_row(int page_row) const { return page_row - oy; }
+    int box_column(int page_column) const { return page_column - ox; }
 };
 
-// The glyph image, box-relative.
+// The glyph image, box-relative, w and h the box's current size.
 ShapeView glyph_view(const GlyphContext* context);
-// The page at the box's position.
+// The glyph image with w and h its own size (the box's size before the
+// dispatcher trimmed a descender), for rules written on the glyph's size.
+ShapeView glyph_image_view(const GlyphContext* context);
+// The page at the box's position, w and h the box's current size.
 ShapeView page_view(const GlyphContext* context);
+
+// A weight penalty "× p/100": weight · p div 100, truncating.
+constexpr int times_percent(int weight, int p) { return weight * p / 100; }

@@ -1,0 +1,368 @@
+// The shape primitives: every test a recogniser makes on a pixmap. They read
+// pixels as get_pixel does (outside pixels read 248, the pixel filter
+// applies), and their border behaviour is part of what the recognisers'
+// thresholds were tuned on: run_length's chained scans, the truncating
+// samples of count_crossings and the Bresenham walk of the two share tests
+// must stay exactly as they are. Only find_holes and count_ink_parts need
+// memory, one scratch copy each, reused within the thread.
+#include "recognition/primitives.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "analysis/components.h"
+#include "analysis/pixels.h"
+#include "engine/image_files.h"
+
+namespace {
+
+// The ink state of pixels of one pixmap, exactly get_pixel(x, y) < threshold.
+// Without a pixel filter the byte is read directly, which spares the
+// per-pixel look at the job in the innermost loops.
+struct InkReader {
+    const Pixmap* p;
+    int threshold;
+    bool plain;
+
+    InkReader(const Pixmap* pixmap, int t) : p(pixmap), threshold(t), plain(current_job->pixel_filter == 0) {}
+
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < p->width && y < p->height; }
+    // (x, y) must lie inside the pixmap.
+    bool ink_inside(int x, int y) const {
+        if (plain) return (p->data[static_cast<int64_t>(y) * p->width + x] & 0xF8) < threshold;
+        return get_pixel(p, x, y) < threshold;
+    }
+    bool ink(int x, int y) const { return inside(x, y) ? ink_inside(x, y) : outside_grey < threshold; }
+};
+
+// Visits the pixels of the digital line from (x0, y0) to (x1, y1) as
+// Bresenham draws it: along the longer axis (y on a tie), from the end with
+// the smaller major coordinate. visit(x, y) is called once per pixel.
+template <class Visit>
+void draw_line(int x0, int y0, int x1, int y1, bool major_x, Visit&& visit) {
+    if (major_x ? x1 < x0 : y1 < y0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    int major = major_x ? x0 : y0;
+    int minor = major_x ? y0 : x0;
+    const int major_end = major_x ? x1 : y1;
+    const int minor_end = major_x ? y1 : x1;
+    const int64_t dmajor = int64_t{major_end} - major;
+    const int64_t dminor = std::abs(int64_t{minor_end} - minor);
+    const int step = minor_end > minor ? 1 : -1;
+    int64_t error = 2 * dminor - dmajor;
+    while (major <= major_end) {
+        if (major_x)
+            visit(major, minor);
+        else
+            visit(minor, major);
+        if (major == major_end) break;
+        ++major;
+        if (error > 0) {
+            minor += step;
+            error += 2 * (dminor - dmajor);
+        } else {
+            error += 2 * dminor;
+        }
+    }
+}
+
+bool major_axis_x(int x0, int y0, int x1, int y1) {
+    return std::abs(int64_t{x1} - x0) > std::abs(int64_t{y1} - y0);
+}
+
+// The measured state and the scale of a share test's scale_state.
+bool measures_background(int scale_state) { return (scale_state & 1) != 0; }
+int64_t share_scale(int scale_state) { return scale_state & ~1; }
+
+// A scratch buffer for the region copies of find_holes and count_ink_parts.
+// A box holds at most 20000 pixels; a larger copy is released after use.
+constexpr std::size_t kept_scratch_bytes = 1 << 16;
+
+class Scratch {
+public:
+    // data() is null when the buffer cannot be had.
+    explicit Scratch(int64_t bytes) {
+        try {
+            buffer().resize(static_cast<std::size_t>(bytes));
+            data_ = buffer().data();
+        } catch (const std::bad_alloc&) {
+            data_ = nullptr;
+        } catch (const std::length_error&) {
+            data_ = nullptr;
+        }
+    }
+    ~Scratch() {
+        if (buffer().capacity() > kept_scratch_bytes) std::vector<uint8_t>().swap(buffer());
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    uint8_t* data() const { return data_; }
+
+private:
+    static std::vector<uint8_t>& buffer() {
+        thread_local std::vector<uint8_t> bytes;
+        return bytes;
+    }
+    uint8_t* data_;
+};
+
+bool is_background(const Pixmap* p, int x, int y, int threshold) { return get_pixel(p, x, y) >= threshold; }
+
+// Keeps the three largest holes, largest first; a hole goes after the held
+// ones of equal or larger area. count grows for every hole, stored or not.
+void note_hole(Holes* out, const Hole& hole) {
+    const int held = std::min(out->count, 3);
+    int place = 0;
+    while (place < held && out->hole[place].area >= hole.area) ++place;
+    if (place < 3) {
+        for (int i = std::min(held, 2); i > place; --i) out->hole[i] = out->hole[i - 1];
+        out->hole[place] = hole;
+    }
+    out->count += 1;
+}
+
+}  // namespace
+
+int region_test(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, int mask) {
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 >= p->width) x1 = p->width - 1;
+    if (y1 >= p->height) y1 = p->height - 1;
+    const InkReader r(p, threshold);
+    int bits = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            bits |= r.ink_inside(x, y) ? 1 : 2;
+            if ((bits & mask) == mask) return mask;
+        }
+    }
+    return bits & mask;
+}
+
+int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold) {
+    const InkReader r(p, threshold);
+    const int64_t dx = int64_t{x1} - x0;
+    const int64_t dy = int64_t{y1} - y0;
+    const int64_t n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0) return r.ink(x0, y0) ? 1 : 0;
+    int count = 0;
+    bool previous = false;  // before the first sample the state counts as background
+    for (int64_t k = 0; k <= n; ++k) {
+        const bool ink = r.ink(static_cast<int>(x0 + k * dx / n), static_cast<int>(y0 + k * dy / n));
+        if (ink && !previous) ++count;
+        previous = ink;
+    }
+    return count;
+}
+
+int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_ink, int direction) {
+    const InkReader r(p, threshold);
+    if (!r.inside(x, y) || direction < dir_up || direction > dir_left) return 0;
+    // The scans form one chain, up, down, left, right; the call enters it at
+    // its own direction and runs every later scan with the same count and
+    // position. A scan that ends on the other state makes the next ones end
+    // at once, so only a background run that left the pixmap is lengthened.
+    static constexpr int chain[4] = {dir_up, dir_down, dir_left, dir_right};
+    int first = 0;
+    while (chain[first] != direction) ++first;
+    const bool want = want_ink != 0;
+    int count = 0;
+    for (int s = first; s < 4; ++s) {
+        if (count >= max) return count;
+        const int scan = chain[s];
+        const int dx = scan == dir_left ? -1 : scan == dir_right ? 1 : 0;
+        const int dy = scan == dir_up ? -1 : scan == dir_down ? 1 : 0;
+        for (;;) {
+            const bool within = scan == dir_up     ? y >= 0
+                                : scan == dir_down ? y < p->height
+                                : scan == dir_left ? x >= 0
+                                                   : x < p->width;
+            if (!within || r.ink(x, y) != want) break;
+            ++count;
+            x += dx;
+            y += dy;
+            if (count >= max) return count;
+        }
+    }
+    return count;
+}
+
+int walk(const Pixmap* p, int* x, int* y, int xmin, int xmax, int ymin, int ymax, int threshold,
+         int move_on_background, int move_on_ink) {
+    if (xmin < 0 || xmin >= p->width || ymin < 0 || ymin >= p->height || *x < xmin) return 0;
+    const InkReader r(p, threshold);
+    // A walk moves one way on each state, so it leaves the bounds within
+    // this many steps; the budget only stops a pair of moves that undo each
+    // other, which would otherwise never end.
+    int64_t budget = (int64_t{xmax} - xmin + 2) + (int64_t{ymax} - ymin + 2);
+    do {
+        if (*y < ymin || *x > xmax || *y > ymax || budget-- <= 0) break;
+        switch (r.ink(*x, *y) ? move_on_ink : move_on_background) {
+        case move_up: --*y; break;
+        case move_down: ++*y; break;
+        case move_right: ++*x; break;
+        case move_left: --*x; break;
+        default: return 0;  // stop, and any code that does not move, which would repeat forever
+        }
+    } while (*x >= xmin);
+    return 0;
+}
+
+int trace_reaches(const Pixmap* p, int x0, int y0, int x1, int y1, int threshold) {
+    const InkReader r(p, threshold);
+    const int left = std::min(x0, x1), right = std::max(x0, x1);
+    const int top = std::min(y0, y1), bottom = std::max(y0, y1);
+    const bool start = r.ink(x0, y0);
+    // Facing directions in the order of left turns: up, left, down, right.
+    static constexpr int step_x[4] = {0, -1, 0, 1};
+    static constexpr int step_y[4] = {-1, 0, 1, 0};
+    int x = x0, y = y0, facing = 0;
+    // Every state of the walk has one predecessor, so it comes back to its
+    // start facing up after at most four steps per pixel of the rectangle.
+    for (;;) {
+        const int nx = x + step_x[facing], ny = y + step_y[facing];
+        if (nx >= left && nx <= right && ny >= top && ny <= bottom && r.ink(nx, ny) == start) {
+            x = nx;
+            y = ny;
+            facing = (facing + 1) & 3;
+        } else {
+            facing = (facing + 3) & 3;
+        }
+        if (x == x1 && y == y1) return 1;
+        if (x == x0 && y == y0 && facing == 0) return 0;
+    }
+}
+
+int line_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold, int scale_state) {
+    const InkReader r(p, threshold);
+    const bool background = measures_background(scale_state);
+    int64_t total = 0, measured = 0;
+    draw_line(x0, y0, x1, y1, major_axis_x(x0, y0, x1, y1), [&](int x, int y) {
+        ++total;
+        if (r.ink(x, y) != background) ++measured;
+    });
+    return static_cast<int>(share_scale(scale_state) * measured / total);
+}
+
+int stroke_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold, int scale_state) {
+    const InkReader r(p, threshold);
+    const bool background = measures_background(scale_state);
+    const bool major_x = major_axis_x(x0, y0, x1, y1);
+    // A pixel of the other state still counts while the state goes on beside
+    // it on one side, the same side since the last measured pixel.
+    bool side_a = true, side_b = true;
+    int64_t total = 0, counted = 0;
+    draw_line(x0, y0, x1, y1, major_x, [&](int x, int y) {
+        ++total;
+        if (r.ink(x, y) != background) {
+            side_a = side_b = true;
+            ++counted;
+            return;
+        }
+        const bool a = major_x ? r.ink(x, y - 1) : r.ink(x - 1, y);
+        const bool b = major_x ? r.ink(x, y + 1) : r.ink(x + 1, y);
+        if (a == background) side_a = false;
+        if (b == background) side_b = false;
+        if (side_a || side_b) ++counted;
+    });
+    return static_cast<int>(share_scale(scale_state) * counted / total);
+}
+
+int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, Holes* out) {
+    if (out != nullptr) out->count = 0;
+    const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
+    if (w64 < 3 || h64 < 3) return 0;
+    if (w64 > INT32_MAX || h64 > INT32_MAX) return -1;
+    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
+    const Scratch scratch(w64 * h64);
+    if (scratch.data() == nullptr) return 0;
+    Pixmap copy{scratch.data(), 0, 0, 1};
+    if (copy_region(p, x0, y0, w, h, &copy, w64 * h64) != 0) return -1;
+
+    // Background that reaches the border is no hole.
+    for (int x = 0; x < w; ++x) {
+        if (is_background(&copy, x, 0, threshold)) mark_component(&copy, x, 0, threshold, 7);
+        if (is_background(&copy, x, h - 1, threshold)) mark_component(&copy, x, h - 1, threshold, 7);
+    }
+    for (int y = 0; y < h; ++y) {
+        if (is_background(&copy, 0, y, threshold)) mark_component(&copy, 0, y, threshold, 7);
+        if (is_background(&copy, w - 1, y, threshold)) mark_component(&copy, w - 1, y, threshold, 7);
+    }
+    // A single background pixel is a hole only in a tiny shape.
+    const bool tiny = w64 * h64 <= 40;
+    const int connectivity = current_job->pixel_filter & 1;
+    int holes = 0;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            if (!is_background(&copy, x, y, threshold) || get_marks(&copy, x, y) != 0) continue;
+            int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
+            const int area = trace_and_mark(&copy, x, y, hx0, hx1, hy0, hy1, threshold, 7, connectivity);
+            if (area <= 1 && !tiny) continue;
+            if (out != nullptr) note_hole(out, Hole{area, x, y, hx0, hy0, hx1, hy1});
+            ++holes;
+        }
+    }
+    return holes;
+}
+
+int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold) {
+    if (x1 < x0 || y1 < y0) return 0;
+    constexpr int64_t largest_copy = 20000;  // pixels
+    const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
+    if (w64 * h64 > largest_copy) return -1;
+    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
+    const Scratch scratch(w64 * h64);
+    if (scratch.data() == nullptr) return 0;
+    Pixmap copy{scratch.data(), 0, 0, 1};
+    if (copy_region(p, x0, y0, w, h, &copy, largest_copy) != 0) return -1;
+    int parts = 0;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            if (get_pixel(&copy, x, y) >= threshold || get_marks(&copy, x, y) != 0) continue;
+            ++parts;
+            mark_component(&copy, x, y, threshold, 7);
+        }
+    }
+    return parts;
+}
+
+int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold) {
+    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
+    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
+    const int w = std::max(wa, wb), h = std::max(ha, hb);
+    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return 100;
+
+    int64_t distance = 0, agreement = 0;
+    // A into the descender zone and B not, or B into the ascender zone and A not.
+    if (2 * a->bottom > a->line_base + a->line_bottom && 2 * b->bottom < b->line_base + b->line_bottom)
+        distance += 128;
+    if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
+
+    const InkReader ra(pa, threshold), rb(pb, threshold);
+    const auto differ = [&](int j, int i) {
+        return ra.ink(a->left + j, a->top + i) != rb.ink(b->left + j, b->top + i);
+    };
+    const int sx = w / 32 + 1, sy = h / 32 + 1;
+    for (int i = 0; i < h; ++i) {
+        for (int j = 0; j < w; ++j) {
+            if (!differ(j, i)) {
+                agreement += 16;
+                continue;
+            }
+            // A lone differing pixel costs nothing; a differing neighbourhood does.
+            int n = -1;
+            for (int k = -1; k <= 1; ++k)
+                for (int c = -1; c <= 1; ++c)
+                    if ((c != 0 || k != 0) && differ(j + c * sx, i + k * sy)) ++n;
+            if (n > 0) distance += 16 * n;
+        }
+    }
+    if (distance + agreement == 0) return 99;
+    return static_cast<int>(100 * distance / (distance + agreement));
+}
