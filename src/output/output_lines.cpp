@@ -1,0 +1,175 @@
+// The last step of a page: the boxes, in reading order with their space and
+// line-break boxes, become one text per text line. The first character of a
+// line is indented by its distance from the page's left margin, and a line
+// that lies unusually far below the previous one is preceded by empty lines.
+#include "output/output_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/box.h"
+#include "output/encodings.h"
+
+namespace {
+
+// Runs of repeated characters are appended in pieces of at most this many bytes.
+constexpr int repeat_piece = 64;
+
+// The horizontal shift of row y caused by the page skew. Computed in 64 bits
+// so that a large skew times a far row cannot overflow; a page without width
+// has no shift.
+int64_t skew_shift(int skew, int y, int page_width) {
+    if (page_width <= 0) return 0;
+    return int64_t{skew} * y / page_width;
+}
+
+bool in_table(int line) { return line >= 0 && line < max_lines; }
+
+char* append_repeated(char* buffer, char c, int64_t count, size_t* capacity) {
+    char piece[repeat_piece + 1];
+    while (count > 0) {
+        const int n = static_cast<int>(std::min<int64_t>(count, repeat_piece));
+        std::memset(piece, c, n);
+        piece[n] = '\0';
+        buffer = append_text(buffer, piece, capacity);
+        count -= n;
+    }
+    return buffer;
+}
+
+// Stores a copy of the line as the next output line. A copy that cannot be
+// made is a failure of the run, not a silently missing line.
+bool store_line(Job* job, const char* line) {
+    const size_t n = std::strlen(line);
+    char* copy = static_cast<char*>(std::malloc(n + 1));
+    if (copy != nullptr) std::memcpy(copy, line, n + 1);
+    if (copy == nullptr || list_append(&job->out_lines, copy) != 0) {
+        std::free(copy);
+        if (job->failure.ok()) job->failure = Status::failure("out of memory for an output line");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+char* append_text(char* buffer, const char* text, size_t* capacity) {
+    if (buffer == nullptr || text == nullptr || text[0] == '\0') return buffer;
+    const size_t length = std::strlen(buffer);
+    const size_t added = std::strlen(text);
+    size_t grown = *capacity;
+    while (length + added + 1 >= grown) grown += line_buffer_step;
+    if (grown != *capacity) {
+        char* moved = static_cast<char*>(std::realloc(buffer, grown));
+        if (moved == nullptr) return buffer;
+        buffer = moved;
+        *capacity = grown;
+    }
+    std::memcpy(buffer + length, text, added + 1);
+    return buffer;
+}
+
+int median_line_gap(const LineTable* lines) {
+    const int count = std::min(lines->count, max_lines);
+    if (count < 2) return 0;
+    std::array<int, max_lines> gaps;
+    const int n = count - 1;
+    for (int i = 0; i < n; ++i) gaps[i] = lines->mean[i + 1] - lines->base[i];
+    std::sort(gaps.begin(), gaps.begin() + n);
+    return gaps[n / 2];
+}
+
+int min_line_start(List* boxes, int page_width, int skew) {
+    int64_t smallest = INT_MAX;
+    for_each_item<Box>(boxes, [&](Box* b) {
+        if (b->group_id == -1) return;
+        smallest = std::min(smallest, skew_shift(skew, b->top, page_width) + b->left);
+    });
+    return static_cast<int>(std::clamp<int64_t>(smallest, INT_MIN, INT_MAX));
+}
+
+void build_output_lines(int mode) {
+    Job* job = current_job;
+    if (job == nullptr) return;
+    size_t capacity = line_buffer_start;
+    char* buffer = static_cast<char*>(std::malloc(capacity));
+    if (buffer == nullptr) return;
+    buffer[0] = '\0';
+
+    int g = median_line_gap(&job->lines);
+    int64_t t;
+    if (g > 0) {
+        t = int64_t{7} * g / 4;
+    } else {
+        g = 8;
+        t = 12;
+    }
+    const int m = min_line_start(&job->boxes, job->page.width, job->lines.skew);
+    const LineTable& lines = job->lines;
+    const int format = job->out_format;
+    const int avg_width = job->avg_width;
+    bool line_started = false;
+    bool stored = true;
+
+    for_each_item<Box>(&job->boxes, [&](Box* b) {
+        if (!stored) return;
+        if (b->code == 10) {
+            if (b->line > 0 && in_table(b->line)) {
+                int64_t d = int64_t{lines.mean[b->line]} - lines.base[b->line - 1] - t;
+                int64_t empty_lines = 0;
+                for (; d > 0; d -= g) ++empty_lines;
+                buffer = append_repeated(buffer, '\n', empty_lines, &capacity);
+            }
+            stored = store_line(job, buffer);
+            buffer[0] = '\0';
+            line_started = false;
+            return;
+        }
+        if (b->code == 32) {
+            if (avg_width != 0) {
+                const int64_t n = (int64_t{b->right} - b->left) / (int64_t{2} * avg_width) + 1;
+                if (n > 0) {
+                    buffer = append_repeated(buffer, ' ', n, &capacity);
+                    line_started = true;
+                }
+            }
+            return;
+        }
+        if (!line_started && avg_width != 0 && in_table(b->line)) {
+            const int64_t n =
+                (skew_shift(lines.skew, b->top, job->page.width) + b->left - lines.left[b->line] - m) / avg_width;
+            buffer = append_repeated(buffer, ' ', n, &capacity);
+        }
+        if (format == format_xml) {
+            // The candidate weights are valid only below the candidate count.
+            const bool has_candidate = b->candidate_count > 0 && b->candidate_count <= candidate_slots;
+            char tag[192];
+            std::snprintf(tag, sizeof tag,
+                          "<box posx=\"%d\" posy=\"%d\" dposx=\"%d\" dposy=\"%d\" numac=\"%d\" weight0=\"%d\" >",
+                          b->left, b->top, b->right - b->left + 1, b->bottom - b->top + 1, b->candidate_count,
+                          has_candidate ? b->candidate_weights[0] : 0);
+            buffer = append_text(buffer, tag, &capacity);
+        }
+        if (b->text != nullptr) {
+            // A decoded bar code is written once; the box lets go of it.
+            buffer = append_text(buffer, b->text, &capacity);
+            std::free(b->text);
+            b->text = nullptr;
+        } else if (b->code != unknown_code && b->code != 0) {
+            buffer = append_text(buffer, encode_char(b->code, format), &capacity);
+        } else {
+            const uint16_t shown = (mode & mode_unknown_marker) ? unknown_code : b->fallback_code;
+            buffer = append_text(buffer, encode_char(shown, format), &capacity);
+        }
+        if (format == format_xml) buffer = append_text(buffer, "</box>", &capacity);
+        line_started = true;
+    });
+
+    if (stored) store_line(job, buffer);
+    std::free(buffer);
+}

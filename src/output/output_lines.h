@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+
+#include "engine/job.h"
+#include "engine/list.h"
+
+// The line buffer starts at this many bytes and grows in these steps.
+constexpr size_t line_buffer_start = 1024;
+constexpr size_t line_buffer_step = 512;
+
+// Appends text to the heap buffer (malloc) of *capacity bytes and returns the
+// buffer, possibly moved. A null or empty text changes nothing; when the buffer
+// cannot grow enough, the text is dropped and *capacity stays as it was.
+char* append_text(char* buffer, const char* text, size_t* capacity);
+
+// The middle of the gaps between one line's base line and the next line's
+// mean line (the first measured from the top of the page); 0 without lines.
+int median_line_gap(const LineTable* lines);
+
+// The smallest skew-corrected left edge of the page's own boxes (the space
+// and line-break boxes skipped); the largest int when there is none.
+int min_line_start(List* boxes, int page_width, int skew);
+
+// Writes one text per text line of the running job into its out_lines: the
+// boxes in reading order, spaces as blanks, indentation, empty lines for large
+// gaps, and in XML a box tag around every character.
+void build_output_lines(int mode);
