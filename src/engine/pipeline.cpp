@@ -5,6 +5,7 @@
 
 #include "engine/image_files.h"
 #include "engine/progress.h"
+#include "output/output_lines.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int run_pipeline(Job* job) {
     report(80);
     // [spaces] space_width from the word-space estimates when 0, insert_spaces_and_breaks
     // [context] correct_by_context unless mode has bit 0x20
-    // [output] build_output_lines with mode
+    build_output_lines(job->mode);
     report(90);
     draw_debug(job, "out30.bmp", 2);
     report(100);
