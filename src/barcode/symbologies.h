@@ -1,0 +1,42 @@
+#pragma once
+// Decoders of one measured bar row: widths in, text out. A row of n bars is
+// given as 2n widths, e[2i] the bar i and e[2i + 1] the space after it (the
+// last entry, the space after the last bar, is 0 and never read). Each decoder
+// returns "[BARCODESTART" + the decoded text + "[BARCODEEND", or the empty
+// string when the row is not of its symbology (wrong shape or failed check).
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+inline constexpr const char* barcode_start_marker = "[BARCODESTART";
+inline constexpr const char* barcode_end_marker = "[BARCODEEND";
+
+// The 107 symbols of Code 128 by value: six module widths (bar, space, ...);
+// value 106, the stop, has a seventh (its final bar), never compared.
+extern const std::array<const char*, 107> code128_patterns;
+// EAN/UPC digits: four module widths; index m gives the digit m mod 10, 0-9
+// odd parity (left half odd, right half reads the same widths), 10-19 even parity.
+extern const std::array<const char*, 20> ean_patterns;
+// Code 39: the character, its five bar flags, its four space flags ('-' wide,
+// '.' narrow); the last entry, "?", is written when no character matches.
+extern const std::array<const char*, 45> code39_table;
+
+std::string decode_code128(std::span<const int> e);
+std::string decode_ean(std::span<const int> e);
+std::string decode_code39(std::span<const int> e);
+
+// Writes the indices 0 .. count - 1 into indices, widest element first; equal
+// widths keep their order. count = the smaller of both sizes.
+void order_by_width(std::span<const int> widths, std::span<int> indices);
+
+// The squared distance of a pattern of module widths ('1'..'4') from measured
+// widths at module size u (u > 0), over the pattern's first `elements` entries.
+double pattern_error(const char* pattern, std::span<const int> widths, int64_t u, int elements);
+
+// The length of a row from its first bar to the end of its last: every entry
+// of the 2n widths but the last.
+int64_t row_total(std::span<const int> e);
+
+// "[BARCODESTART" + text + "[BARCODEEND".
+std::string mark_barcode(const std::string& text);
