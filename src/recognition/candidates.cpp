@@ -114,10 +114,9 @@ uint16_t compose_accent(uint16_t code, uint16_t accent) {
 }
 
 int filter_accepts(const char* filter, char c) {
-    if (filter == nullptr) return 0;
+    if (filter == nullptr || filter[0] == '\0') return 0;
     // '-' and '\' are admitted only when escaped in the filter; ranges never hold them.
     if (c == '-' || c == '\\') {
-        if (filter[0] == '\0') return 0;
         for (int i = 1; filter[i] != '\0'; ++i)
             if (filter[i] == c && filter[i - 1] == '\\') return 1;
         return 0;

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "recognition/measure.h"
+#include "test_support.h"
+
+namespace {
+
+// A page with an asymmetric shape in the box (columns 3..6, rows 2..6) and a
+// stray dot inside the box rectangle at (6, 6) that the glyph does not hold.
+struct Fixture {
+    JobScope scope;
+    GreyPage page = bitmap({"..........",
+                            "..........",
+                            "...####...",
+                            "...#......",
+                            "...###....",
+                            "...#......",
+                            "...#..#...",
+                            ".........."});
+    GreyPage glyph_pixels = bitmap({"####",
+                                    "#...",
+                                    "###.",
+                                    "#...",
+                                    "#...",
+                                    "...."});  // one row more than the box: a trimmed descender
+    Pixmap page_map = page.pixmap();
+    Pixmap glyph_map = glyph_pixels.pixmap();
+    Box box;
+    GlyphContext context;
+
+    Fixture() {
+        std::memset(&box, 0, sizeof box);
+        box.left = 3;
+        box.right = 6;
+        box.top = 2;
+        box.bottom = 6;
+        box.pixmap = &page_map;
+        std::memset(&context, 0, sizeof context);
+        context.box = &box;
+        context.glyph = &glyph_map;
+        context.threshold = 160;
+    }
+};
+
+TEST(Measure, ViewsReadBoxRelativeCoordinates) {
+    Fixture f;
+    const ShapeView g = glyph_view(&f.context);
+    const ShapeView p = page_view(&f.context);
+    EXPECT_EQ(g.w, 4);
+    EXPECT_EQ(g.h, 5);
+    EXPECT_EQ(p.w, 4);
+    EXPECT_EQ(p.h, 5);
+    for (const ShapeView* v : {&g, &p}) {
+        EXPECT_TRUE(v->ink(0, 0));
+        EXPECT_FALSE(v->ink(1, 1));
+        EXPECT_EQ(v->left_gap(1), 0);
+        EXPECT_EQ(v->right_gap(2), 1);
+        EXPECT_EQ(v->right_gap(1), 3);
+        EXPECT_EQ(v->top_gap(1), 0);
+        EXPECT_EQ(v->bottom_gap(1), 2);
+        EXPECT_EQ(v->stroke_width(2), 3);
+        EXPECT_EQ(v->right_stroke(2), 3);
+        EXPECT_EQ(v->row_crossings(0), 1);
+        EXPECT_EQ(v->column_crossings(1), 2);
+        EXPECT_EQ(v->column_crossings(1, 1, 4), 1);
+        EXPECT_EQ(v->row_crossings(2, 1, 3), 1);
+        EXPECT_EQ(v->crossings(0, 4, 3, 0), 2);  // samples (0,4) (0,3) (1,2) (2,1) (3,0)
+        EXPECT_TRUE(v->has_ink(1, 2, 2, 2));
+        EXPECT_FALSE(v->has_ink(1, 2, 3, 3));
+        EXPECT_TRUE(v->full(0, 3, 0, 0));
+        EXPECT_FALSE(v->full());
+        EXPECT_EQ(v->ink_share(0, 0, 0, 4), 100);
+        EXPECT_EQ(v->line_share(0, 0, 3, 0, 100), 100);
+        EXPECT_TRUE(v->reaches(0, 0, 2, 2));
+    }
+    // The stray dot shows on the page only.
+    EXPECT_FALSE(g.ink(3, 4));
+    EXPECT_TRUE(p.ink(3, 4));
+    EXPECT_EQ(g.bottom_gap(3), 4);
+    EXPECT_EQ(p.bottom_gap(3), 0);
+    EXPECT_EQ(p.row_crossings(4), 2);
+    // Page runs leave the box: the left gap of a page row ends on the page's ink.
+    EXPECT_EQ(p.bg_run(-3, 1, dir_right, 20), 3);
+    EXPECT_EQ(p.box_row(7), 5);
+    EXPECT_EQ(p.box_column(3), 0);
+}
+
+TEST(Measure, WalkStaysInTheBoxRectangle) {
+    Fixture f;
+    const ShapeView p = page_view(&f.context);
+    // Down column 2 from the top: ink at once; down through it to background.
+    int x = 2, y = 0;
+    p.walk(x, y, move_stop, move_down);
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 1);
+    // Down an empty column leaves the box one row below it, not at the page's end.
+    x = 1;
+    y = 1;
+    p.walk(x, y, move_down, move_stop);
+    EXPECT_EQ(y, 2);
+    x = 2;
+    y = 3;
+    p.walk(x, y, move_down, move_stop);
+    EXPECT_EQ(y, 5);
+    // Right through background to the box's right edge and one beyond.
+    x = 1;
+    y = 3;
+    p.walk(x, y, move_right, move_stop);
+    EXPECT_EQ(x, 4);
+}
+
+TEST(Measure, GlyphImageViewUsesTheGlyphsOwnSize) {
+    Fixture f;
+    const ShapeView g = glyph_image_view(&f.context);
+    EXPECT_EQ(g.w, 4);
+    EXPECT_EQ(g.h, 6);
+    EXPECT_EQ(g.bottom_gap(1), 3);
+    EXPECT_EQ(glyph_view(&f.context).bottom_gap(1), 2);
+}
+
+TEST(Measure, WeightPenaltiesTruncate) {
+    EXPECT_EQ(times_percent(100, 98), 98);
+    EXPECT_EQ(times_percent(99, 96), 95);
+    EXPECT_EQ(times_percent(98, 99), 97);
+}
+
+}  // namespace
