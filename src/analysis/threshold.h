@@ -1,0 +1,13 @@
+#pragma once
+// The ink threshold of a page: Otsu's method on a row-sampled histogram, and
+// the rewrite of the grey values that puts ink below 150 and background above
+// 175, so that every later step can use the one threshold 160.
+#include <cstdint>
+
+// The last grey value of the dark class of the region (pixel (x0 + i, y0 + j)
+// is byte (y0 + j) * stride + x0 + i); 160 when the region is empty.
+int compute_threshold(const uint8_t* data, int stride, int x0, int y0, int w, int h);
+
+// Rewrites the region around the threshold t (replaced by the middle of the
+// interior's range when it lies outside it) and returns the threshold used.
+int normalise_grey(uint8_t* data, int stride, int x0, int y0, int w, int h, int t);
