@@ -23,7 +23,8 @@ struct ShapeView {
 
     // Background before the first ink of a row or column, from the named side;
     // a row or column without ink gives the maximum (w for rows, h for columns
-    // unless another cap is given).
+    // unless another cap is given: the primed gaps capped at W-1 are
+    // left_gap(y, w - 1) and right_gap(y, w - 1)).
     int left_gap(int y) const { return bg_run(0, y, dir_right, w); }
     int left_gap(int y, int max) const { return bg_run(0, y, dir_right, max); }
     int right_gap(int y) const { return bg_run(w - 1, y, dir_left, w); }

@@ -80,8 +80,9 @@ bool major_axis_x(int x0, int y0, int x1, int y1) {
 bool measures_background(int scale_state) { return (scale_state & 1) != 0; }
 int64_t share_scale(int scale_state) { return scale_state & ~1; }
 
-// A scratch buffer for the region copies of find_holes and count_ink_parts.
-// A box holds at most 20000 pixels; a larger copy is released after use.
+// A scratch buffer for the region copies of find_holes and count_ink_parts
+// (never two at once). A box holds at most 20000 pixels; a larger copy is
+// released after use.
 constexpr std::size_t kept_scratch_bytes = 1 << 16;
 
 class Scratch {
@@ -175,19 +176,23 @@ int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_i
     int count = 0;
     for (int s = first; s < 4; ++s) {
         if (count >= max) return count;
-        const int scan = chain[s];
-        const int dx = scan == dir_left ? -1 : scan == dir_right ? 1 : 0;
-        const int dy = scan == dir_up ? -1 : scan == dir_down ? 1 : 0;
-        for (;;) {
-            const bool within = scan == dir_up     ? y >= 0
-                                : scan == dir_down ? y < p->height
-                                : scan == dir_left ? x >= 0
-                                                   : x < p->width;
-            if (!within || r.ink(x, y) != want) break;
-            ++count;
-            x += dx;
-            y += dy;
-            if (count >= max) return count;
+        switch (chain[s]) {
+        case dir_up:
+            for (; y >= 0 && r.ink(x, y) == want; --y)
+                if (++count >= max) return count;
+            break;
+        case dir_down:
+            for (; y < p->height && r.ink(x, y) == want; ++y)
+                if (++count >= max) return count;
+            break;
+        case dir_left:
+            for (; x >= 0 && r.ink(x, y) == want; --x)
+                if (++count >= max) return count;
+            break;
+        default:
+            for (; x < p->width && r.ink(x, y) == want; ++x)
+                if (++count >= max) return count;
+            break;
         }
     }
     return count;
