@@ -7,6 +7,7 @@
 // UPC-A, written with its 12 digits. The last digit must satisfy the modulo-10
 // check (weights 3 and 1 from the right), or the row is refused.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "barcode/symbologies.h"
@@ -36,9 +37,21 @@ static_assert(patterns_are_well_formed());
 // The parity of the six left digits of EAN-13 for each leading digit, one
 // letter per digit from the left: 'o' odd, 'e' even.
 constexpr std::array<const char*, 10> leading_digit_parities = {
-    "oooooo", "ooeoee", "ooeeoe", "ooeeeo", "oeooee", "oeeooe", "oeeeoe", "oeoeoe", "oeoeeo", "oeeoeo",
+    "oooooo", "ooeoee", "ooeeoe", "ooeeeo", "oeooee", "oeeooe", "oeeeoo", "oeoeoe", "oeoeeo", "oeeoeo",
 };
+// Every leading digit but 0 puts three left digits in even parity, the first never.
+constexpr bool parities_are_well_formed() {
+    for (size_t digit = 0; digit < leading_digit_parities.size(); ++digit) {
+        int even = 0;
+        for (int j = 0; j < 6; ++j) even += leading_digit_parities[digit][j] == 'e';
+        if (leading_digit_parities[digit][0] != 'o' || even != (digit == 0 ? 0 : 3)) return false;
+        for (size_t other = 0; other < digit; ++other)
+            if (std::string_view(leading_digit_parities[digit]) == leading_digit_parities[other]) return false;
+    }
+    return true;
+}
 static_assert(leading_digit_parities.size() == 10);
+static_assert(parities_are_well_formed());
 
 constexpr int ean13_digits = 12;  // the digits a 30-bar row carries in its bars
 

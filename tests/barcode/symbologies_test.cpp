@@ -37,7 +37,7 @@ std::vector<int> code128_row(const std::vector<int>& values, int module, int che
 // Parity of the six left digits of EAN-13 by leading digit, as the standard
 // sets them ('o' odd, 'e' even).
 const char* const parities[10] = {"oooooo", "ooeoee", "ooeeoe", "ooeeeo", "oeooee",
-                                  "oeeooe", "oeeeoe", "oeoeoe", "oeoeeo", "oeeoeo"};
+                                  "oeeooe", "oeeeoo", "oeoeoe", "oeoeeo", "oeeoeo"};
 
 // EAN/UPC row from its digits: 13 digits give EAN-13 (the first one in the
 // parity of the left half), 12 UPC-A, 8 EAN-8. parity overrides the left half's.
