@@ -1,0 +1,96 @@
+// Dust removal in stages: stage k removes the boxes with at most (k - 1) step
+// ink pixels and counts those with more, up to k step. On a real page the
+// counts fall from the specks up to the smallest characters and rise again
+// with them, so the stages stop at the first count that does not fall.
+#include "analysis/dust.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "analysis/box.h"
+#include "analysis/pixels.h"
+#include "engine/job.h"
+
+namespace {
+
+int box_width(const Box* b) { return b->right - b->left + 1; }
+int box_height(const Box* b) { return b->bottom - b->top + 1; }
+
+// The ink pixels of the box's rectangle, other components' ink included.
+int count_ink(const Pixmap* page, const Box* b, int threshold) {
+    int n = 0;
+    for (int y = b->top; y <= b->bottom; ++y)
+        for (int x = b->left; x <= b->right; ++x)
+            if (get_pixel(page, x, y) < threshold) ++n;
+    return n;
+}
+
+// Erases the whole rectangle to white without marks, also any other ink in it.
+void erase_rectangle(Pixmap* page, const Box* b) {
+    for (int y = b->top; y <= b->bottom; ++y)
+        for (int x = b->left; x <= b->right; ++x) set_pixel_bits(page, x, y, 0, 248);
+}
+
+// Fills every background pixel strictly inside the box whose four direct
+// neighbours are ink, column by column; stored bytes are compared, marks
+// included, and a filled pixel counts as ink for the pixels visited after it.
+void fill_one_pixel_holes(Pixmap* page, const Box* b, int threshold) {
+    const uint8_t* data = page->data;
+    const int w = page->width;
+    // The box lies on the page; the clipping only keeps every neighbour in it.
+    const int x0 = std::max(b->left + 1, 1), x1 = std::min(b->right - 1, page->width - 2);
+    const int y0 = std::max(b->top + 1, 1), y1 = std::min(b->bottom - 1, page->height - 2);
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            const int64_t i = int64_t{y} * w + x;
+            if (data[i] >= threshold && data[i - 1] < threshold && data[i + 1] < threshold && data[i - w] < threshold &&
+                data[i + w] < threshold)
+                set_pixel_bits(page, x, y, 0, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void remove_dust() {
+    Job* job = current_job;
+    Pixmap* page = &job->page;
+    const int threshold = job->threshold;
+    if (job->dust_size < 0 && job->box_count > 0)
+        job->dust_size = (job->sum_height / job->box_count) * (job->sum_width / job->box_count) / 100 + 1;
+
+    // 64-bit, so that a huge dust size given with -d cannot overflow the limits.
+    const int64_t step = job->dust_size / 16 + 1;
+    int64_t limit = step, removed_up_to = 0, previous = 99999;
+    bool first_stage = true;
+    while (job->dust_size >= limit && previous > 0) {
+        if (first_stage) {
+            for_each_item<Box>(&job->boxes, [&](Box* b) { b->accent_count = count_ink(page, b, threshold); });
+            first_stage = false;
+        }
+        int64_t counted = 0;
+        for_each_item<Box>(&job->boxes, [&](Box* b) {
+            const int n = b->accent_count;
+            if (n > removed_up_to) {
+                if (n <= limit) ++counted;
+                return;
+            }
+            job->box_count -= 1;
+            job->sum_width -= box_width(b);
+            job->sum_height -= box_height(b);
+            erase_rectangle(page, b);
+            list_remove(&job->boxes, b);
+            free_box(b);
+        });
+        limit += step;
+        removed_up_to += step;
+        if (previous <= counted) break;
+        previous = counted;
+    }
+
+    for_each_item<Box>(&job->boxes, [&](Box* b) {
+        b->accent_count = 0;
+        // Only boxes of character size and more: a small glyph's one-pixel counter is real.
+        if (b->right - b->left > 16 && b->bottom - b->top > 30) fill_one_pixel_holes(page, b, threshold);
+    });
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Dust removal: the pipeline step right after component extraction.
+
+// Removes small components of the current job in stages of growing ink count
+// while the number of components per stage keeps falling (erasing their
+// rectangles from the page), then fills the one-pixel holes of large boxes.
+// Keeps box_count, sum_width and sum_height up to date and leaves every box's
+// accent_count 0. A dust_size below 0 is first estimated from the mean box size.
+void remove_dust();

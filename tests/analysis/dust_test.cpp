@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/box.h"
+#include "analysis/components.h"
+#include "analysis/dust.h"
+#include "analysis/pictures.h"
+#include "analysis/pixels.h"
+#include "analysis/threshold.h"
+#include "test_support.h"
+
+namespace {
+
+struct Rect {
+    int left, right, top, bottom;
+    bool operator==(const Rect&) const = default;
+};
+
+std::vector<Box*> boxes_of(Job& job) {
+    std::vector<Box*> out;
+    for (Node* n = job.boxes.first; n != nullptr; n = n->next) out.push_back(static_cast<Box*>(n->data));
+    return out;
+}
+
+std::vector<Rect> rects_of(Job& job) {
+    std::vector<Rect> out;
+    for (Box* b : boxes_of(job)) out.push_back({b->left, b->right, b->top, b->bottom});
+    return out;
+}
+
+// A page drawn as rows of '#' (ink) and '.' (background).
+GreyPage drawn(const std::vector<const char*>& rows) {
+    GreyPage page(static_cast<int>(std::string(rows[0]).size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) page.at(x, y) = rows[y][x] == '#' ? 0 : 255;
+    return page;
+}
+
+// A job over the page with its components extracted at threshold 160.
+struct Page {
+    JobScope scope;
+    GreyPage page;
+    explicit Page(GreyPage p, int dust_size = -1) : page(std::move(p)) {
+        scope.job.page = page.pixmap();
+        scope.job.threshold = 160;
+        scope.job.dust_size = dust_size;
+        extract_components(&scope.job.page);
+    }
+    Job& job() { return scope.job; }
+    bool ink(int x, int y) { return get_pixel(&scope.job.page, x, y) < 160; }
+};
+
+// A box record made directly, for the steps that look at bounds only.
+Box* add_box(Job& job, Rect r, uint16_t code = unknown_code) {
+    auto* b = static_cast<Box*>(std::calloc(1, sizeof(Box)));
+    b->left = r.left;
+    b->right = r.right;
+    b->top = r.top;
+    b->bottom = r.bottom;
+    b->code = code;
+    b->fallback_code = unknown_code;
+    b->pixmap = &job.page;
+    list_append(&job.boxes, b);
+    job.box_count += 1;
+    job.sum_width += r.right - r.left + 1;
+    job.sum_height += r.bottom - r.top + 1;
+    return b;
+}
+
+TEST(Dust, SizeEstimatedFromTheMeanBox) {
+    Page p(bitmap({
+        "###.....#",
+        "###......",
+        "###......",
+        "###....##",
+    }));
+    // Boxes 3 x 4, 1 x 1, 2 x 1: mean height 6 / 3 = 2, mean width 6 / 3 = 2.
+    remove_dust();
+    EXPECT_EQ(p.job().dust_size, 2 * 2 / 100 + 1);
+
+    Page empty(bitmap({"...", "..."}));
+    remove_dust();
+    EXPECT_EQ(empty.job().dust_size, -1);
+}
+
+TEST(Dust, StagesRemoveSpecksWhileTheirCountFalls) {
+    // dust_size 32: step 3. Stage 1 counts the five dots (1 pixel each);
+    // stage 2 removes them and counts the L-shaped speck (4 pixels of its own
+    // and one of the letter in its rectangle); stage 3 removes it, erasing its
+    // whole rectangle, the letter's pixel at (2,0) included, and counts none.
+    Page p(bitmap({
+                      "#.#######.....",
+                      "#....####..#..",
+                      ".##..####.....",
+                      ".....####..#..",
+                      ".....####.....",
+                      "..............",
+                      "#..#..#.......",
+                  }),
+           32);
+    ASSERT_EQ(p.job().box_count, 7);
+    remove_dust();
+    EXPECT_EQ(rects_of(p.job()), (std::vector<Rect>{{2, 8, 0, 4}}));
+    EXPECT_EQ(p.job().box_count, 1);
+    EXPECT_EQ(p.job().sum_width, 7);
+    EXPECT_EQ(p.job().sum_height, 5);
+    EXPECT_EQ(boxes_of(p.job())[0]->accent_count, 0);
+    EXPECT_FALSE(p.ink(2, 0));  // erased with the speck's rectangle
+    EXPECT_EQ(p.page.at(2, 0), 248);
+    EXPECT_TRUE(p.ink(3, 0));
+    EXPECT_FALSE(p.ink(0, 0));
+    EXPECT_FALSE(p.ink(11, 1));
+}
+
+TEST(Dust, StagesGoOnWhileTheCountFalls) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;
+        int dust_size;  // step = dust_size / 16 + 1
+        int boxes_left;
+    };
+    const std::vector<const char*> dots_and_bars = {"#.#.#.#", ".......", "#####..", ".......",
+                                                    "#####..", ".......", "#####.."};
+    const std::vector<Case> cases = {
+        // step 1: stage 1 counts the 4 dots; stage 2 removes them and counts
+        // no box of 2 pixels: the count fell to 0, the stages end.
+        {"dots go, bars stay", dots_and_bars, 15, 3},
+        // step 3: stage 1 counts 4 dots; stage 2 removes them and counts the 3
+        // bars of 5 pixels; stage 3 removes the bars as well.
+        {"bars go in the next stage", dots_and_bars, 32, 0},
+        // step 1, and the second limit 2 exceeds dust_size 1: stage 1 only counts.
+        {"one stage only", dots_and_bars, 1, 7},
+        // -d 0: step 1, and the first limit 1 already exceeds it.
+        {"dust size 0", dots_and_bars, 0, 7},
+        // step 1: 3 dots, then 3 pairs: the count did not fall, the pairs stay.
+        {"count does not fall", {"#.#.#...", "........", "##.##.##"}, 15, 3},
+        // 4 dots, then 3 pairs: it fell, so stage 3 removes the pairs too.
+        {"count falls", {"#.#.#.#.", "........", "##.##.##"}, 15, 0},
+    };
+    for (const Case& c : cases) {
+        Page p(drawn(c.rows), c.dust_size);
+        remove_dust();
+        EXPECT_EQ(p.job().box_count, c.boxes_left) << c.name;
+        EXPECT_EQ(static_cast<int>(boxes_of(p.job()).size()), c.boxes_left) << c.name;
+    }
+}
+
+TEST(Dust, SameInkCountEverywhereIsCountedThenRemoved) {
+    // All boxes 1 pixel, step 3: stage 1 counts them all, stage 2 removes all.
+    Page p(bitmap({"#.#.#", ".....", "#.#.#"}), 32);
+    remove_dust();
+    EXPECT_EQ(p.job().box_count, 0);
+    EXPECT_EQ(p.job().boxes.first, nullptr);
+    EXPECT_EQ(p.job().sum_width, 0);
+}
+
+// A solid block of w x h with one-pixel holes at the given points.
+GreyPage block(int w, int h, std::vector<std::array<int, 2>> holes) {
+    GreyPage page(w + 4, h + 4, 255);
+    for (int y = 2; y < h + 2; ++y)
+        for (int x = 2; x < w + 2; ++x) page.at(x, y) = 0;
+    for (auto [x, y] : holes) page.at(x, y) = 255;
+    return page;
+}
+
+TEST(Dust, OnePixelHolesOfLargeBoxesAreFilled) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool filled;
+    };
+    // right - left must exceed 16 and bottom - top 30.
+    const std::vector<Case> cases = {
+        {"18 x 32", 18, 32, true},
+        {"17 wide", 17, 32, false},
+        {"31 high", 18, 31, false},
+    };
+    for (const Case& c : cases) {
+        Page p(block(c.w, c.h, {{6, 6}, {10, 10}, {10, 11}}), 0);
+        remove_dust();
+        EXPECT_EQ(p.ink(6, 6), c.filled) << c.name;
+        EXPECT_EQ(p.page.at(6, 6), c.filled ? 0 : 248) << c.name;
+        // A two-pixel hole has a background neighbour: never filled.
+        EXPECT_FALSE(p.ink(10, 10)) << c.name;
+        EXPECT_FALSE(p.ink(10, 11)) << c.name;
+        EXPECT_EQ(boxes_of(p.job()).size(), 1u);
+    }
+}
+
+TEST(Pictures, CornerTouchesAndLiesWithin) {
+    struct Case {
+        Rect p, s;
+        int touches, within;
+    };
+    const Rect s{10, 20, 10, 20};
+    const std::vector<Case> cases = {
+        {{12, 14, 12, 14}, s, 1, 1},  // inside
+        {{5, 9, 5, 9}, s, 1, 0},      // corner (9,9) on the grown rectangle
+        {{5, 8, 5, 9}, s, 0, 0},      // one column too far
+        {{9, 21, 9, 21}, s, 1, 1},    // exactly the grown rectangle
+        {{8, 21, 9, 21}, s, 1, 0},
+        {{0, 30, 12, 14}, s, 0, 0},  // spans s, no corner in it
+        // Not symmetric: s has no corner in the small box inside it.
+        {s, {12, 14, 12, 14}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Box p{}, q{};
+        p.left = c.p.left, p.right = c.p.right, p.top = c.p.top, p.bottom = c.p.bottom;
+        q.left = c.s.left, q.right = c.s.right, q.top = c.s.top, q.bottom = c.s.bottom;
+        EXPECT_EQ(corner_touches(&p, &q), c.touches) << c.p.left << "," << c.p.top;
+        EXPECT_EQ(lies_within(&p, &q), c.within) << c.p.left << "," << c.p.top;
+    }
+}
+
+TEST(Pictures, HeadlineStaysTextASingleLargeGlyphBecomesAPicture) {
+    struct Case {
+        const char* name;
+        int large;  // large boxes level with each other
+        bool pictures;
+    };
+    for (const Case& c : {Case{"headline of five", 5, false}, Case{"four", 4, true}, Case{"one", 1, true}}) {
+        JobScope s;
+        Job& job = s.job;
+        // Sixty small boxes of 10 x 10 pixels and a row of 100-high capitals,
+        // more than four times the mean height.
+        for (int i = 0; i < 60; ++i) add_box(job, {i * 12, i * 12 + 9, 200, 209});
+        std::vector<Box*> large;
+        for (int i = 0; i < c.large; ++i) large.push_back(add_box(job, {i * 60, i * 60 + 39, 10, 109}));
+        classify_pictures();
+        for (Box* b : large) EXPECT_EQ(b->code == picture_code, c.pictures) << c.name;
+        // The averages are taken again over the character-like boxes only.
+        EXPECT_EQ(job.box_count, c.pictures ? 60 : 60 + c.large) << c.name;
+        if (c.pictures) {
+            EXPECT_EQ(job.avg_width, 10) << c.name;
+            EXPECT_EQ(job.avg_height, 10) << c.name;
+        }
+    }
+}
+
+TEST(Pictures, AveragesLeaveOutSpecksAndLines) {
+    JobScope s;
+    Job& job = s.job;
+    for (int i = 0; i < 10; ++i) add_box(job, {i * 20, i * 20 + 9, 0, 19});  // 10 x 20
+    add_box(job, {300, 302, 0, 4});     // 3 x 5: neither 4 wide nor 6 high
+    add_box(job, {300, 309, 30, 31});   // 10 x 2: too low
+    add_box(job, {300, 303, 40, 45});   // 4 x 6: counts
+    classify_pictures();
+    EXPECT_EQ(job.box_count, 11);
+    EXPECT_EQ(job.avg_width, (100 + 4) / 11);
+    EXPECT_EQ(job.avg_height, (200 + 6) / 11);
+}
+
+TEST(Pictures, NothingToClassifyWithoutBoxes) {
+    JobScope s;
+    s.job.avg_width = 7;
+    classify_pictures();
+    EXPECT_EQ(s.job.avg_width, 7);
+}
+
+TEST(Pictures, FramesWithManyBoxesAreDeleted) {
+    struct Case {
+        const char* name;
+        int inner;  // boxes inside the frame
+        bool deleted;
+    };
+    for (const Case& c : {Case{"nine boxes", 9, true}, Case{"eight boxes", 8, false}}) {
+        JobScope s;
+        Job& job = s.job;
+        job.page = Pixmap{nullptr, 400, 300, 1};
+        Box* frame = add_box(job, {0, 399, 0, 299}, picture_code);
+        for (int i = 0; i < c.inner; ++i) add_box(job, {20 + i * 30, 35 + i * 30, 50, 70});
+        job.avg_width = 16;
+        job.avg_height = 21;
+        absorb_pictures();
+        const std::vector<Box*> left = boxes_of(job);
+        EXPECT_EQ(left.size(), static_cast<size_t>(c.deleted ? c.inner : 1)) << c.name;
+        if (!c.deleted) {
+            // The frame stays a picture and swallows the boxes lying inside it.
+            ASSERT_EQ(left[0], frame);
+            EXPECT_EQ((Rect{frame->left, frame->right, frame->top, frame->bottom}), (Rect{0, 399, 0, 299}));
+        }
+    }
+}
+
+TEST(Pictures, NestedFramesAreBothDeletedWithTheirText) {
+    JobScope s;
+    Job& job = s.job;
+    job.page = Pixmap{nullptr, 400, 300, 1};
+    // The outer frame lies on the border, the inner one covers most of the
+    // page; a frame's text (a bar code's) goes with it.
+    Box* outer = add_box(job, {0, 399, 0, 299}, picture_code);
+    add_box(job, {10, 300, 10, 200}, picture_code);
+    for (int i = 0; i < 9; ++i) add_box(job, {20 + i * 30, 35 + i * 30, 50, 70});
+    outer->text = static_cast<char*>(std::malloc(8));
+    std::strcpy(outer->text, "[CODE]");
+    absorb_pictures();
+    EXPECT_EQ(boxes_of(job).size(), 9u);
+}
+
+TEST(Pictures, PicturesAbsorbOddSizedOverlappingBoxes) {
+    JobScope s;
+    Job& job = s.job;
+    job.page = Pixmap{nullptr, 1000, 1000, 1};
+    job.avg_width = 10;
+    job.avg_height = 20;
+    Box* picture = add_box(job, {100, 199, 100, 199}, picture_code);
+    add_box(job, {190, 209, 110, 129});                 // 20 x 20, corner inside: not odd, not within
+    Box* narrow = add_box(job, {195, 198, 150, 169});   // 4 wide < 10 / 2, overlapping
+    Box* inside = add_box(job, {120, 129, 120, 139});   // character-sized, but within
+    Box* wide = add_box(job, {50, 104, 195, 214});      // 55 wide > 2 x 10, corner touching
+    add_box(job, {500, 501, 500, 501});                 // odd but far away
+    Box* coded = add_box(job, {150, 151, 150, 151});    // tiny, within, but carries a text
+    coded->text = static_cast<char*>(std::malloc(2));
+    std::strcpy(coded->text, "x");
+    Box* recognised = add_box(job, {150, 152, 180, 182}, 'A');  // a recognised code is not absorbed
+    absorb_pictures();
+    const std::vector<Box*> left = boxes_of(job);
+    for (Box* gone : {narrow, inside, wide}) EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0);
+    EXPECT_EQ(left.size(), 5u);
+    EXPECT_EQ((Rect{picture->left, picture->right, picture->top, picture->bottom}), (Rect{50, 199, 100, 214}));
+    EXPECT_EQ(std::count(left.begin(), left.end(), coded), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), recognised), 1);
+}
+
+// 8-connected ink components of a page (ink < 160): their bounding boxes in
+// the order of their first pixel in a raster scan.
+std::vector<Rect> flood_fill_parts(const GreyPage& page) {
+    std::vector<uint8_t> seen(page.pixels.size(), 0);
+    std::vector<std::array<int, 2>> stack;
+    std::vector<Rect> parts;
+    auto index = [&](int x, int y) { return static_cast<size_t>(y) * page.width + x; };
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            if (page.at(x, y) >= 160 || seen[index(x, y)]) continue;
+            Rect r{x, x, y, y};
+            seen[index(x, y)] = 1;
+            stack.push_back({x, y});
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                r = {std::min(r.left, cx), std::max(r.right, cx), std::min(r.top, cy), std::max(r.bottom, cy)};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= page.width || ny >= page.height) continue;
+                        if (page.at(nx, ny) >= 160 || seen[index(nx, ny)]) continue;
+                        seen[index(nx, ny)] = 1;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            parts.push_back(r);
+        }
+    return parts;
+}
+
+bool ink_near(const GreyPage& page, int x, int y, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < page.width && ny < page.height && page.at(nx, ny) < 160) return true;
+        }
+    return false;
+}
+
+TEST(DustEndToEnd, RenderedTextKeepsItsGlyphsLosesSpecksAndFrame) {
+    const std::vector<std::string> lines = {"Dust, frames and pictures: 42 boxes", "jumped over the lazy dog; i j !?",
+                                            "Quartz glyph vexed Bjorn: 0123456789"};
+    for (const char* font : {fonts::dejavu_sans, fonts::liberation_serif}) {
+        // 1-bit rendering, so that the threshold cannot move a glyph's edge.
+        const RenderedPage r = render_text(font, lines, RenderOptions{.pixel_size = 44, .margin = 60, .antialias = false});
+        const std::vector<Rect> glyph_parts = flood_fill_parts(r.page);
+        ASSERT_GT(glyph_parts.size(), 80u);
+
+        GreyPage page = r.page;
+        // A frame around the text, 2 pixels wide, 20 pixels inside the border.
+        for (int x = 20; x < page.width - 20; ++x)
+            for (int t = 0; t < 2; ++t) page.at(x, 20 + t) = page.at(x, page.height - 21 - t) = 0;
+        for (int y = 20; y < page.height - 20; ++y)
+            for (int t = 0; t < 2; ++t) page.at(20 + t, y) = page.at(page.width - 21 - t, y) = 0;
+        // Specks of one and two pixels on the background, away from any ink.
+        std::vector<std::array<int, 2>> specks;
+        for (int y = 30; y < page.height - 30 && specks.size() < 24; y += 7)
+            for (int x = 30 + (y * 13) % 29; x < page.width - 30 && specks.size() < 24; x += 71) {
+                if (ink_near(page, x, y, 3)) continue;
+                page.at(x, y) = 0;
+                if (specks.size() % 3 == 0) page.at(x + 1, y) = 0;
+                specks.push_back({x, y});
+            }
+        ASSERT_EQ(specks.size(), 24u);
+
+        JobScope s;
+        Job& job = s.job;
+        job.page = page.pixmap();
+        job.threshold = compute_threshold(page.pixels.data(), page.width, 0, 0, page.width, page.height);
+        normalise_grey(page.pixels.data(), page.width, 0, 0, page.width, page.height, job.threshold);
+        job.threshold = 160;
+        const int extracted = extract_components(&job.page);
+        EXPECT_EQ(extracted, static_cast<int>(glyph_parts.size() + specks.size() + 1)) << font;
+        remove_dust();
+        for (auto [x, y] : specks) EXPECT_GE(get_pixel(&job.page, x, y), 160) << font << " speck " << x << "," << y;
+        classify_pictures();
+        absorb_pictures();
+        // What is left is exactly the glyphs' parts, in the order of their seeds.
+        EXPECT_EQ(rects_of(job), glyph_parts) << font;
+    }
+}
+
+}  // namespace
