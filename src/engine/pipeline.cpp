@@ -3,8 +3,13 @@
 // (phase, percent) between them.
 #include "engine/pipeline.h"
 
+#include "analysis/box.h"
+#include "analysis/joining.h"
+#include "analysis/lines.h"
+#include "analysis/repairs.h"
 #include "engine/image_files.h"
 #include "engine/progress.h"
+#include "output/line_assignment.h"
 #include "output/output_lines.h"
 
 namespace {
@@ -39,15 +44,19 @@ int run_pipeline(Job* job) {
     report(12);
     // [barcodes] find_bar_codes
     // [pictures] classify_pictures, absorb_pictures
-    // [skew] estimate_skew
-    // [lines] find_text_lines with mode
+    estimate_skew(job);
+    find_text_lines(page, job->mode);
     report(20);
-    // [assign] assign_lines
+    assign_lines();
     draw_debug(job, "out10.bmp", 0);
-    // [repairs] split_across_lines with mode, split_glued_strokes
-    // [sort] list_sort of boxes with compare_box_order
-    // [join] join_broken
-    // [strays] remove_strays, estimate_word_spaces
+    split_across_lines(job->mode);
+    split_glued_strokes(page);
+    if (!job->failure.ok()) return 0;
+    list_sort(&job->boxes, compare_box_order);
+    join_broken(page);
+    remove_strays();
+    estimate_word_spaces();
+    if (!job->failure.ok()) return 0;
     // [groups] group_shapes when mode has bit 0x40
     report(30);
     // [pass] recognise_pass with mode
@@ -57,7 +66,9 @@ int run_pipeline(Job* job) {
     report(70);
     // [split] split_unknown with mode
     report(80);
-    // [spaces] space_width from the word-space estimates when 0, insert_spaces_and_breaks
+    if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
+    insert_spaces_and_breaks(page, job->space_width);
+    if (!job->failure.ok()) return 0;
     // [context] correct_by_context unless mode has bit 0x20
     build_output_lines(job->mode);
     report(90);

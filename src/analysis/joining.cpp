@@ -1,0 +1,143 @@
+// Joining broken characters. One walk over the boxes in reading order; each
+// box P looks at the boxes of its own line for pieces of the same character:
+// a dot, accent or stroke piece stacked above or below it (rule 1), a
+// neighbour ending right at the foot of a raised piece (rule 2), and the
+// detached left part of an x-height letter open at its lower left (rule 3).
+// A merged piece's rectangle joins P's and the piece's box is deleted; the
+// tests that follow use P's new bounds.
+#include "analysis/joining.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "analysis/box.h"
+#include "analysis/pixels.h"
+#include "engine/job.h"
+#include "recognition/primitives.h"
+
+namespace {
+
+constexpr int background = 0;
+
+Box* box_of(const Node* node) { return static_cast<Box*>(node->data); }
+
+int h(const Box* b) { return b->bottom - b->top; }
+
+// Merges Q into P: P covers both rectangles, Q leaves the list.
+void merge_into(Job* job, Box* P, Box* Q) {
+    P->left = std::min(P->left, Q->left);
+    P->right = std::max(P->right, Q->right);
+    P->top = std::min(P->top, Q->top);
+    P->bottom = std::max(P->bottom, Q->bottom);
+    job->box_count -= 1;
+    list_remove(&job->boxes, Q);
+    free_box(Q);
+}
+
+// Calls visit(Q, following node) for every line mate Q of P in list order.
+// The boxes are sorted by line, so P's mates are the run of boxes around P
+// with its line; visit may merge (and so delete) the Q it is given.
+template <typename Visit>
+void for_each_line_mate(Node* at, Box* P, Visit&& visit) {
+    while (at->prev != nullptr && box_of(at->prev)->line == P->line) at = at->prev;
+    for (Node* node = at; node != nullptr && box_of(node)->line == P->line;) {
+        Node* following = node->next;
+        Box* Q = box_of(node);
+        if (Q != P && Q->code != picture_code && Q->line >= 0) visit(Q);
+        node = following;
+    }
+}
+
+// Rule 1: whether line mate Q may be a piece of P's character (the first
+// case that applies decides).
+bool piece_candidate(const Box* P, const Box* Q, int avg_width) {
+    const int pw = P->right - P->left;
+    const int line_height = P->line_bottom - P->line_top;
+    // Q spans P, which lies above the mean line (the dot over a stem).
+    if (4 * Q->right >= P->right + 3 * P->left && 2 * Q->left <= P->left + P->right + 2 &&
+        Q->right - Q->left + 1 >= pw - pw / 4 && P->bottom <= P->line_mean)
+        return !(P->top + 2 < P->line_top && 4 * h(P) >= line_height);
+    // P is wide and Q lies in its middle.
+    if (3 * pw > 2 * avg_width && 4 * Q->left > P->right + 3 * P->left && 4 * Q->right < P->left + 3 * P->right)
+        return true;
+    // P sits low on the line under a Q that covers it.
+    if (2 * Q->right >= P->left + P->right && Q->left <= P->right && pw <= Q->right - Q->left + 2 &&
+        2 * P->top >= P->line_mean + P->line_base && 4 * P->bottom >= P->line_mean + 3 * P->line_base &&
+        4 * h(P) < line_height &&
+        (8 * Q->bottom < 7 * Q->line_base + Q->line_mean || Q->line_bottom - Q->line_top < 16))
+        return true;
+    // Q does not cover P's columns well enough.
+    if (2 * Q->right < P->left + P->right || Q->left > P->right || pw > Q->right - Q->left + 4 ||
+        P->left > (Q->left + 3 * Q->right) / 4)
+        return false;
+    if (P->line_mean == 0 || Q->line_mean == 0) return true;
+    if (P->bottom >= P->line_base) return false;
+    if (2 * Q->bottom <= Q->line_mean + Q->line_base) return false;
+    if (4 * Q->top < Q->line_base + 3 * Q->line_mean) return false;
+    if (2 * P->top >= P->line_mean + P->line_base) return false;
+    if (4 * Q->bottom >= Q->line_mean + 3 * Q->line_base && Q->bottom <= Q->line_base) return false;
+    return true;
+}
+
+// Rule 1: the two are stacked with a small gap between.
+bool stacked(const Box* P, const Box* Q) {
+    if (Q->bottom < P->top) return P->top - Q->bottom <= 2 * h(P) + 4;
+    if (P->bottom < Q->top) return Q->top - P->bottom <= 2 * h(Q) + 4;
+    return false;
+}
+
+}  // namespace
+
+void join_broken(Pixmap* page) {
+    Job* job = current_job;
+    const int t = job->threshold;
+    List* boxes = &job->boxes;
+    if (list_begin(boxes) != 0) return;
+    for (; boxes->cur[boxes->level] != nullptr; list_advance(boxes)) {
+        Node* at = boxes->cur[boxes->level];
+        Box* P = box_of(at);
+        if (!(P->line_bottom <= 0 || P->top <= P->line_bottom)) continue;
+        if (!(P->line_top <= 0 || P->top >= P->line_top - (P->line_base - P->line_mean))) continue;
+
+        // Rule 1: pieces above or below a box that is small against its line.
+        if (2 * h(P) < P->line_bottom - P->line_top && P->line >= 0) {
+            for_each_line_mate(at, P, [&](Box* Q) {
+                if (piece_candidate(P, Q, job->avg_width) && stacked(P, Q)) merge_into(job, P, Q);
+            });
+        }
+
+        // Rule 2: a neighbour ending just left of a raised P, joined at P's foot.
+        if (2 * P->bottom < P->line_mean + P->line_base && 2 * h(P) < P->line_mean + P->line_base) {
+            for_each_line_mate(at, P, [&](Box* Q) {
+                if (Q->right != P->left - 1) return;
+                if (region_test(P->left, P->left, P->bottom, P->bottom, page, t, 1) == 0) return;
+                if (region_test(P->left - 2, P->left - 1, P->bottom, P->bottom + 2, page, t, 1) == 0) return;
+                set_pixel_bits(page, P->left, P->bottom + 1, 63, 0);
+                merge_into(job, P, Q);
+            });
+        }
+
+        // Rule 3: an x-height box open at its lower left, its left part broken off.
+        const int q = h(P) / 8;
+        if (std::abs(P->line_mean - P->top) > q || std::abs(P->line_base - P->bottom) > q) continue;
+        const int mid = (P->top + P->bottom) / 2;
+        const int low = (P->top + 3 * P->bottom) / 4;
+        const int cx = (P->right + 3 * P->left) / 4;
+        const int cy = (P->bottom + 3 * P->top) / 4;
+        if (count_crossings(P->left, P->right, mid, mid, page, t) != 1) continue;
+        if (count_crossings(P->left, P->right, low, low, page, t) != 1) continue;
+        if (region_test(cx, cx, cy, P->bottom, page, t, 1) != 0) continue;
+        if (region_test(P->left, cx, cy, low, page, t, 1) != 0) continue;
+        if (region_test(P->left, P->left, P->top, cy, page, t, 1) == 0) continue;
+        for_each_line_mate(at, P, [&](Box* Q) {
+            if (!(P->left - 3 < Q->right && Q->right < P->left + 2)) return;
+            if (std::abs(Q->bottom - P->line_base) >= 2) return;
+            const int I = run_length(page, P->left, P->top, h(P), t, background, dir_down);
+            if (2 * I > h(P)) return;
+            set_pixel_bits(page, P->left - 1, P->top + I, 63, 0);
+            set_pixel_bits(page, P->left - 1, P->top + I + 1, 63, 0);
+            merge_into(job, P, Q);
+        });
+    }
+    list_end(boxes);
+}

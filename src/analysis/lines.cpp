@@ -1,0 +1,319 @@
+// Skew and text lines. The skew comes from the densest row of boxes: the
+// lowest-reaching boxes of its left and right quarters give the drift of a
+// line across the page. The line finder then works on box rectangles only,
+// each corrected for skew: it scans down the page for the next top row of
+// body-sized boxes, estimates the line's four reference rows from the boxes
+// that start there, refines them by grouping the boxes' tops and bottoms, and
+// invents a missing ascender or descender zone from the line's own measures.
+#include "analysis/lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "analysis/box.h"
+#include "analysis/pixels.h"
+#include "recognition/primitives.h"
+
+namespace {
+
+// The skew offset of column x: rows there lie offset rows lower than at column 0.
+int skew_offset(int skew, int x, int width) {
+    if (width <= 0) return 0;
+    return static_cast<int>(int64_t{skew} * x / width);
+}
+
+// A box of the region as the line finder sees it: its rectangle, its height
+// minus one and the skew offset at its left edge.
+struct LineBox {
+    int left, right, top, bottom;
+    int h;
+    int D;
+};
+
+// The skew line over the page: the debug copy keeps only the two high grey
+// bits, and three columns of every four in the second half of each
+// 64-column period get bit 32 on the line through row y.
+void draw_skew_line(Job* job, int y) {
+    Pixmap* debug = &job->debug_image;
+    const Pixmap* page = &job->page;
+    if (debug->data == nullptr || page->data == nullptr) return;
+    const int64_t n = std::min(int64_t{debug->width} * debug->height, int64_t{page->width} * page->height);
+    for (int64_t i = 0; i < n; ++i) debug->data[i] = page->data[i] & 0xC0;
+    for (int x = 0; x < page->width; ++x) {
+        if ((x & 0x23) > 32) set_pixel_bits(debug, x, y + skew_offset(job->lines.skew, x, page->width), 0xFF, 32);
+    }
+}
+
+// The four reference rows of the line being built, unskewed.
+struct LineRows {
+    int top, mean, base, bottom;
+};
+
+// Widens the extent of table entry i by a box.
+void widen_extent(LineTable& t, int i, const LineBox& b) {
+    t.right[i] = std::max(t.right[i], b.right);
+    t.left[i] = std::min(t.left[i], b.left);
+}
+
+}  // namespace
+
+void estimate_skew(Job* job) {
+    const int width = job->page.width;
+    const int height = job->page.height;
+
+    // A horizontal rule: the widest box one row high.
+    int rule = 0, rule_row = 0;
+    std::vector<const Box*> boxes;
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) {
+        const Box* b = static_cast<const Box*>(node->data);
+        if (b->code == picture_code) continue;
+        boxes.push_back(b);
+        if (b->bottom == b->top && b->right - b->left + 1 > rule) {
+            rule = b->right - b->left - 1;
+            rule_row = b->bottom;
+        }
+    }
+    if (2 * rule > width && width > 100) {
+        if (job->verbose & verbose_debug_image) draw_skew_line(job, rule_row);
+        return;
+    }
+
+    // The densest row with more than three boxes in each outer quarter.
+    const int left_quarter = width / 4;
+    const int right_quarter = 3 * width / 4;
+    int best_k = 0, best_y = 0;
+    int e = 0;
+    for (int y = 0; y < height; y += 4) {
+        int k = 0, k_left = 0, k_right = 0;
+        int64_t heights = 0;
+        for (const Box* b : boxes) {
+            if (b->top > y || b->bottom < y) continue;
+            ++k;
+            if (b->right < left_quarter) ++k_left;
+            if (b->left > right_quarter) ++k_right;
+            heights += b->bottom - b->top + 1;
+        }
+        if (k > best_k && k_left > 3 && k_right > 3) {
+            best_k = k;
+            best_y = y;
+            e = static_cast<int>(heights / k);
+        }
+    }
+
+    int skew = 0;
+    if (best_k > 10) {
+        // The lowest-reaching body-sized box of each outer quarter on that row.
+        const Box* L = nullptr;
+        const Box* R = nullptr;
+        int n_left = 0, n_right = 0;
+        int64_t sum_left = 0, sum_right = 0;
+        for (const Box* b : boxes) {
+            if (b->top > best_y || b->bottom < best_y) continue;
+            if (b->bottom - b->top <= 2 * e / 3) continue;
+            if (b->right < left_quarter) {
+                ++n_left;
+                sum_left += b->bottom;
+                if (L == nullptr || b->bottom < L->bottom) L = b;
+            } else if (b->left > right_quarter) {
+                ++n_right;
+                sum_right += b->bottom;
+                if (R == nullptr || b->bottom < R->bottom) R = b;
+            }
+        }
+        if (L != nullptr && R != nullptr) {
+            const int64_t span = R->right - L->left;  // positive: the quarters do not meet
+            if (L->bottom > sum_left / n_left - e / 4 && R->bottom > sum_right / n_right - e / 4)
+                skew = static_cast<int>(int64_t{R->bottom - L->bottom} * width / span);
+            const int s2 = static_cast<int>(int64_t{R->top - L->top} * width / span);
+            if (std::abs(s2) < std::abs(skew)) skew = s2;
+        }
+    }
+    job->lines.skew = skew;
+    if (job->verbose & verbose_debug_image) draw_skew_line(job, best_y);
+}
+
+void find_text_lines(Pixmap* page, int mode) {
+    Job* job = current_job;
+    if (mode & mode_blocks) segment_blocks(page, 0, 0, page->width, page->height, 0);
+    else find_lines(page, 0, 0, page->width, page->height);
+
+    // The four guide lines of every entry, dotted differently, into the debug copy.
+    Pixmap* debug = &job->debug_image;
+    if (!(job->verbose & verbose_debug_image) || debug->data == nullptr || debug->width <= 0) return;
+    const LineTable& t = job->lines;
+    for (int i = 0; i < t.count && i < max_lines; ++i) {
+        for (int x = t.left[i]; x < t.right[i]; ++x) {
+            const int o = skew_offset(t.skew, x, debug->width);
+            if ((x & 7) == 4) {
+                set_pixel_bits(debug, x, t.top[i] + o, 0xFF, 32);
+                set_pixel_bits(debug, x, t.bottom[i] + o, 0xFF, 32);
+            }
+            if ((x & 3) == 2) set_pixel_bits(debug, x, t.mean[i] + o, 0xFF, 32);
+            if (x & 1) set_pixel_bits(debug, x, t.base[i] + o, 0xFF, 32);
+        }
+    }
+}
+
+void find_lines(Pixmap* page, int x0, int y0, int w, int h) {
+    Job* job = current_job;
+    LineTable& t = job->lines;
+    if (t.count == 0) {
+        t.top[0] = t.mean[0] = t.base[0] = t.bottom[0] = 0;
+        t.left[0] = page->width;
+        t.right[0] = 0;
+        t.count = 1;
+    }
+    if (h < 5) return;
+    const int x_end = x0 + w;
+    const int y_end = y0 + h;
+    const int threshold = job->threshold;
+
+    // The region's boxes, and d: the mean height of its body-sized boxes.
+    std::vector<LineBox> region;
+    int64_t height_sum = 0;
+    int height_count = 0;
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) {
+        const Box* b = static_cast<const Box*>(node->data);
+        if (b->code == picture_code) continue;
+        const int hb = b->bottom - b->top;
+        if (hb > 4 && b->top >= y0 && b->bottom <= y_end && b->left >= x0 && b->right <= x_end) {
+            height_sum += hb + 1;
+            ++height_count;
+        }
+        if (b->left >= x0 && b->right < x_end && b->bottom < y_end)
+            region.push_back(LineBox{b->left, b->right, b->top, b->bottom, hb, skew_offset(t.skew, b->left, page->width)});
+    }
+    if (height_count == 0) return;
+    const int d = static_cast<int>(height_sum / height_count);
+    if (d < 3) return;
+
+    // A box of body size: more than two thirds and less than three times d.
+    auto body_sized = [d](const LineBox& b) { return 3 * b.h > 2 * d && b.h < 3 * d && b.h > 4; };
+
+    // The base line may sit at a box's bottom when nothing hangs below it, when
+    // ink starts again half a body lower (the next line), or when the box is
+    // crossed more than twice at half height (not a descender stroke).
+    auto bottom_can_be_base = [&](const LineBox& b) {
+        if (region_test(b.left, b.right, b.bottom + 1, b.bottom + d / 2, page, threshold, 1) == 0) return true;
+        if (region_test(b.left, b.right, b.bottom + d / 2, b.bottom + d / 2, page, threshold, 1) != 0) return true;
+        const int middle = (b.top + b.bottom) / 2;
+        return count_crossings(b.left, b.right, middle, middle, page, threshold) > 2;
+    };
+
+    int max_base = y0, max_bottom = y0;
+    for (int g = y0; g < y_end; ++g) {
+        // Top: the highest deskewed top of a body-sized box at or below g.
+        int top = y_end;
+        for (const LineBox& b : region) {
+            if (b.top >= g + b.D && body_sized(b) && b.top - b.D < top) top = b.top - b.D;
+        }
+        if (top >= y_end) break;
+        if (t.count >= max_lines) break;  // a later region must not write past the table
+
+        const int i = t.count;
+        t.right[i] = x0;
+        t.left[i] = x_end - 1;
+        LineRows line{top, top, top + 2 * d, top};
+        int accent_top = top + d;
+        const int q = d / 4;
+
+        // First estimate from the boxes that start at the line's top.
+        for (const LineBox& b : region) {
+            if (b.top < g + b.D) continue;
+            const int D = b.D;
+            if (b.h < d && b.top >= g && b.bottom < line.top + D + q && b.top < accent_top + D) accent_top = b.top - D;
+            if (!body_sized(b)) continue;
+            if (b.top < line.top || b.top > line.top + D + 7 * d / 8) continue;
+            if (b.bottom > line.top + D + 5 * d / 2 || b.bottom < line.top + D + d / 2) continue;
+            if (b.top > line.mean + D) line.mean = b.top - D;
+            if (b.bottom > line.bottom + D) line.bottom = b.bottom - D;
+            if (b.bottom < line.base + D && 2 * b.bottom > line.mean + line.bottom + D && bottom_can_be_base(b))
+                line.base = b.bottom - D;
+            if (b.top + b.bottom > 2 * (line.base + D) && b.bottom < line.bottom + D - q - 1 &&
+                b.bottom >= (line.mean + line.bottom) / 2)
+                line.base = b.bottom - D;
+            widen_extent(t, i, b);
+        }
+        if (line.base == line.top) break;
+
+        // Refinement: each box's top joins the nearer of top and mean, its
+        // bottom the nearer of base and bottom; each row becomes its group's mean.
+        int64_t sum_top = 0, sum_mean = 0, sum_base = 0, sum_bottom = 0;
+        int n_top = 0, n_mean = 0, n_base = 0, n_bottom = 0;
+        for (const LineBox& b : region) {
+            if (b.top < g + b.D || 2 * b.h <= d || b.h >= 4 * d) continue;
+            const int tp = b.top - b.D;
+            const int bp = b.bottom - b.D;
+            if (tp < line.top - q || tp > line.mean + q || bp < line.base - q || bp > line.bottom + q) continue;
+            if (std::abs(tp - line.top) <= std::abs(tp - line.mean)) {
+                sum_top += tp;
+                ++n_top;
+            } else {
+                sum_mean += tp;
+                ++n_mean;
+            }
+            if (std::abs(bp - line.base) < std::abs(bp - line.bottom)) {
+                sum_base += bp;
+                ++n_base;
+            } else {
+                sum_bottom += bp;
+                ++n_bottom;
+            }
+            widen_extent(t, i, b);
+        }
+        if (n_top > 0) line.top = static_cast<int>(sum_top / n_top);
+        if (n_mean > 0) line.mean = static_cast<int>(sum_mean / n_mean);
+        if (n_base > 0) line.base = static_cast<int>(sum_base / n_base);
+        if (n_bottom > 0) line.bottom = static_cast<int>(sum_bottom / n_bottom);
+
+        // Extent: every box lying between the line's top and bottom rows.
+        for (const LineBox& b : region) {
+            if (b.top < y0) continue;
+            if (b.top < line.top - 1 || b.top > line.bottom) continue;
+            if (b.bottom < line.top || b.bottom > line.bottom + 1) continue;
+            widen_extent(t, i, b);
+        }
+
+        if (line.bottom == line.top) {
+            g = std::max(g, (line.base + line.bottom) / 2);
+            continue;
+        }
+
+        // Missing zones: a line without ascenders or descenders gets them
+        // invented from d or from its own height.
+        bool no_ascender = 5 * (line.mean - line.top) + 5 < line.base - line.mean || line.mean - line.top < 2;
+        bool no_descender = 5 * (line.bottom - line.base) + 5 < line.base - line.mean || line.bottom - line.base < 2;
+        if (no_ascender && no_descender) {
+            if (line.bottom - line.top > d) {
+                line.mean = line.top + d / 8 + 1;
+                line.bottom = line.base + d / 8 + 1;
+                no_descender = false;
+            } else if (0 < accent_top && accent_top < line.top && accent_top > max_bottom) {
+                line.top = accent_top;
+            } else {
+                line.mean = line.top + (line.base - line.top) / 4 + 1;
+            }
+        } else if (no_ascender) {
+            const int c = line.mean - (line.base - line.mean) / 4;
+            if (c > max_base)
+                line.top = line.top - max_bottom < line.bottom - line.top ? (line.mean + max_bottom) / 2 : c;
+        }
+        if (no_descender) line.bottom = line.base + (line.bottom - line.top) / 4 + 1;
+
+        // Store; a line of four rows or fewer is overwritten by the next one.
+        t.top[i] = line.top;
+        t.mean[i] = line.mean - line.top >= 2 ? line.mean : line.top + 2;
+        t.base[i] = line.base;
+        t.bottom[i] = line.bottom;
+        if (line.bottom - line.top > 4) {
+            ++t.count;
+            if (t.count >= max_lines) break;
+        }
+
+        g = std::max(g, (line.base + line.bottom) / 2);
+        max_base = std::max(max_base, line.base);
+        max_bottom = std::max(max_bottom, line.bottom);
+    }
+}

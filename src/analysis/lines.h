@@ -1,0 +1,21 @@
+#pragma once
+// Skew and text lines: the page skew and the line table of four reference
+// rows (top, mean, base, bottom) and the extent of every text line.
+#include "analysis/pixmap.h"
+#include "engine/job.h"
+
+// Measures how far a text line drifts over the page width into job->lines.skew
+// (left unchanged when a rule crosses more than half the page).
+void estimate_skew(Job* job);
+
+// Fills the line table of the current job; mode bit 0x04 cuts the page into
+// blocks first.
+void find_text_lines(Pixmap* page, int mode);
+
+// Appends the lines found among the boxes of the region x0 .. x0+w-1,
+// y0 .. y0+h-1 to the line table.
+void find_lines(Pixmap* page, int x0, int y0, int w, int h);
+
+// Cuts the region recursively along its widest gaps and finds the lines of
+// every block. Returns 0, or -1 when the depth exceeds its bound.
+int segment_blocks(Pixmap* page, int x0, int y0, int w, int h, int depth);

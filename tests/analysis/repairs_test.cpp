@@ -1,0 +1,289 @@
+#include "analysis/repairs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/pixels.h"
+#include "synthetic_boxes.h"
+
+namespace {
+
+struct Rect {
+    int left, top, right, bottom;
+    bool operator==(const Rect&) const = default;
+};
+
+std::vector<Rect> rects_of(Job& job) {
+    std::vector<Rect> out;
+    for (Box* b : boxes_of(job)) out.push_back({b->left, b->top, b->right, b->bottom});
+    return out;
+}
+
+TEST(SplitAcrossLines, TallBoxIsCutAtItsLinesBottomRow) {
+    // Box p reaches from line 1 (rows 20 .. 39) down to row 50; average
+    // height 10, so it reaches 11 rows past its line's bottom.
+    struct Case {
+        const char* name;
+        int next_left;     // left edge of the neighbour on line 2 (-1: none)
+        bool next_first;   // the line-2 neighbour comes first in the list
+        bool split;
+        bool rows_of_next;  // p takes the rows of line 2
+    };
+    const std::vector<Case> cases = {
+        {"neighbours on both lines", 60, false, true, true},
+        // The search stops at the line-1 neighbour: p moves to line 2 but
+        // keeps the rows of line 1.
+        {"search stops on its own line", 60, true, true, false},
+        {"no neighbour on the next line", -1, false, false, false},
+        // Window: 4 * (8 + 9) + 4 = 72 columns beside p (columns 30 .. 39).
+        {"next-line neighbour outside the window", 112, false, false, false},
+        {"next-line neighbour at the window's edge", 111, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScope scope;
+        Job& job = scope.job;
+        set_blank_page(job, 300, 100);
+        job.avg_width = 8;
+        job.avg_height = 10;
+        Box* next = nullptr;
+        if (c.next_left >= 0 && c.next_first) next = add_box(job, c.next_left, 45, c.next_left + 8, 54);
+        Box* same = add_box(job, 10, 25, 18, 34);
+        Box* p = add_box(job, 30, 20, 39, 50);
+        if (c.next_left >= 0 && !c.next_first) next = add_box(job, c.next_left, 45, c.next_left + 8, 54);
+        set_line(same, 1, 20, 25, 34, 39);
+        set_line(p, 1, 20, 25, 34, 39);
+        if (next != nullptr) set_line(next, 2, 40, 45, 54, 59);
+        p->text = strdup("text");
+        const int count = job.box_count;
+
+        split_across_lines(0);
+        std::vector<Box*> boxes = boxes_of(job);
+        if (!c.split) {
+            EXPECT_EQ(job.box_count, count);
+            EXPECT_EQ(p->top, 20);
+            EXPECT_EQ(p->line, 1);
+            continue;
+        }
+        ASSERT_EQ(job.box_count, count + 1);
+        const auto at = std::find(boxes.begin(), boxes.end(), p);
+        ASSERT_NE(at, boxes.begin());
+        const Box* upper = *(at - 1);
+        EXPECT_EQ((Rect{upper->left, upper->top, upper->right, upper->bottom}), (Rect{30, 20, 39, 39}));
+        EXPECT_EQ(upper->line, 1);
+        EXPECT_EQ(upper->line_bottom, 39);
+        EXPECT_EQ(upper->group_id, count);
+        EXPECT_EQ(upper->text, nullptr);
+        EXPECT_STREQ(p->text, "text");
+        EXPECT_EQ((Rect{p->left, p->top, p->right, p->bottom}), (Rect{30, 40, 39, 50}));
+        EXPECT_EQ(p->line, 2);
+        EXPECT_EQ(p->line_mean, c.rows_of_next ? 45 : 25);
+    }
+}
+
+// Two T-shaped characters glued by one bar two rows thick: stems at
+// columns 4..6 and 15..17 of 22, 25 rows high. Flipped upside down for the
+// bottom pass.
+std::vector<std::string> glued_tees(bool upside_down, bool closed_bottom) {
+    std::vector<std::string> rows(25, std::string(22, '.'));
+    for (int y = 0; y < 25; ++y) {
+        for (int x : {4, 5, 6, 15, 16, 17}) rows[y][x] = '#';
+    }
+    for (int y : {0, 1})
+        for (int x = 0; x < 22; ++x) rows[y][x] = '#';
+    if (closed_bottom) {
+        for (int y = 21; y < 25; ++y)
+            for (int x = 4; x <= 17; ++x) rows[y][x] = '#';
+    }
+    if (upside_down) std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST(SplitGluedStrokes, CutsBetweenTheStemsUnderAStroke) {
+    struct Case {
+        const char* name;
+        bool upside_down, closed_bottom;
+        std::vector<Rect> boxes;
+        int erased_row;  // a stroke row erased at the cut column (page column 15)
+    };
+    const std::vector<Case> cases = {
+        // The gap between the stems is 11 .. 18 on the page; its middle is 15.
+        {"top stroke", false, false, {{4, 5, 14, 29}, {16, 5, 25, 29}}, 5},
+        {"bottom stroke", true, false, {{4, 5, 14, 29}, {15, 5, 25, 29}}, 29},
+        // Ink below the cut in every column near it: the stroke is erased but
+        // the box stays whole.
+        {"no free path", false, true, {{4, 5, 25, 29}}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScope scope;
+        Job& job = scope.job;
+        GreyPage page(30, 35);
+        const std::vector<std::string> shape = glued_tees(c.upside_down, c.closed_bottom);
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 22; ++x)
+                if (shape[y][x] == '#') page.at(4 + x, 5 + y) = 0;
+        set_page(job, page);
+        add_box(job, 4, 5, 25, 29);
+        const int count = job.box_count;
+        split_glued_strokes(&job.page);
+        EXPECT_EQ(rects_of(job), c.boxes);
+        EXPECT_EQ(job.box_count, count + static_cast<int>(c.boxes.size()) - 1);
+        EXPECT_GE(get_pixel(&job.page, 15, c.erased_row), job.threshold);
+        if (c.boxes.size() == 2) {
+            EXPECT_EQ(boxes_of(job)[0]->group_id, count);
+        }
+    }
+}
+
+TEST(SplitGluedStrokes, LeavesPlainCharactersAlone) {
+    // An n-like arch and a narrow bar: no stroke with two stems under it.
+    JobScope scope;
+    Job& job = scope.job;
+    GreyPage page = bitmap({
+        "..............",
+        ".#######..###.",
+        ".##...##..###.",
+        ".##...##..###.",
+        ".##...##..###.",
+        ".##...##..###.",
+        ".##...##..###.",
+        "..............",
+    });
+    set_page(job, page);
+    add_box(job, 1, 1, 7, 6);
+    add_box(job, 10, 1, 12, 6);
+    const std::vector<uint8_t> before = job.page_pixels;
+    split_glued_strokes(&job.page);
+    EXPECT_EQ(rects_of(job), (std::vector<Rect>{{1, 1, 7, 6}, {10, 1, 12, 6}}));
+    EXPECT_EQ(job.page_pixels, before);
+}
+
+TEST(RemoveStrays, SpecksNearTheEdgesAndBoxesInsideOthers) {
+    JobScope scope;
+    Job& job = scope.job;
+    set_blank_page(job, 100, 200);
+    std::vector<Box*> normal;
+    for (int k = 0; k < 6; ++k) normal.push_back(add_box(job, 10 * k, 90, 10 * k + 7, 109));
+    Box* top_speck = add_box(job, 70, 5, 72, 7);
+    Box* lined_speck = add_box(job, 75, 5, 77, 7);
+    lined_speck->line_bottom = 40;
+    Box* middle_speck = add_box(job, 80, 100, 82, 102);
+    Box* bottom_speck = add_box(job, 70, 160, 72, 162);
+    Box* known_speck = add_box(job, 85, 5, 87, 7, 'a');
+    Box* inner = add_box(job, 2, 95, 4, 100);  // inside the first normal box
+    Box* huge = add_box(job, 0, 110, 99, 189);
+    Box* inside_huge = add_box(job, 50, 130, 55, 135);
+    Box* picture = add_box(job, 50, 190, 99, 199, picture_code);
+    Box* inside_picture = add_box(job, 60, 192, 62, 194, 'b');
+    // Average width 10, average height 15.
+    job.box_count = 16;
+    job.sum_width = 160;
+    job.sum_height = 240;
+
+    remove_strays();
+    std::vector<Box*> expected = normal;
+    for (Box* b : {lined_speck, middle_speck, known_speck, huge, inside_huge, picture, inside_picture})
+        expected.push_back(b);
+    EXPECT_EQ(boxes_of(job), expected);
+    EXPECT_EQ(job.box_count, 13);
+    EXPECT_EQ(job.sum_width, 160);
+    EXPECT_EQ(job.sum_height, 240);
+    (void)top_speck;
+    (void)bottom_speck;
+    (void)inner;
+}
+
+TEST(RemoveStrays, StopsWhenTheCountReachesOne) {
+    JobScope scope;
+    Job& job = scope.job;
+    set_blank_page(job, 100, 200);
+    add_box(job, 10, 90, 30, 110);
+    add_box(job, 12, 95, 14, 97);
+    add_box(job, 16, 95, 18, 97);
+    job.box_count = 2;
+    remove_strays();  // the first inner box brings the count to 1: the second stays
+    EXPECT_EQ(job.box_count, 1);
+    EXPECT_EQ(rects_of(job), (std::vector<Rect>{{10, 90, 30, 110}, {16, 95, 18, 97}}));
+}
+
+// Boxes of width 5 on rows 10 .. 20 at the given left edges.
+void row_of_boxes(Job& job, const std::vector<int>& lefts, const std::vector<int>& bottoms = {}) {
+    for (size_t i = 0; i < lefts.size(); ++i) add_box(job, lefts[i], 10, lefts[i] + 4, bottoms.empty() ? 20 : bottoms[i]);
+}
+
+struct Estimates {
+    int gap_space, fixed_pitch, pitch;
+    bool operator==(const Estimates&) const = default;
+};
+
+Estimates estimates() { return {gap_space, fixed_pitch, pitch}; }
+
+TEST(EstimateWordSpaces, GapsAndPitch) {
+    struct Case {
+        const char* name;
+        std::vector<int> lefts;
+        std::vector<int> bottoms;
+        Estimates expected;
+    };
+    const std::vector<Case> cases = {
+        // Pitch samples (twice the centre distances) 20, 20, 20, 22, 30: the
+        // 20th and 70th percentiles 20 and 22 differ by 10 %: fixed pitch
+        // sample[2] / 2 = 10. Gaps 7, 7, 7, 8, 12: (41 / 2 + 355 + 1) / 41 + 1 = 10.
+        {"fixed pitch", {0, 10, 20, 30, 41, 56}, {}, {10, 1, 10}},
+        // Samples 20, 20, 30, 30, 40: 20 and 30 differ by half.
+        // Gaps 7, 7, 12, 12 (17 is too wide): (38 / 2 + 386 + 1) / 38 + 1 = 11.
+        {"proportional", {0, 10, 20, 35, 50, 70}, {}, {11, 0, 15}},
+        // A box ending 4 rows (avg_height / 2) higher than its neighbour and a
+        // gap of 15 (2f = 3 * avg_width) give no gap sample, leaving the gap
+        // of 7: (3 + 49 + 1) / 7 + 1 = 8. Centre steps of 2 (too close) and
+        // 150 (too far) give no pitch sample, leaving 20, 28, 36.
+        {"samples out of range", {0, 10, 24, 42, 43, 118}, {20, 20, 16, 16, 16, 20}, {8, 0, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScope scope;
+        Job& job = scope.job;
+        job.avg_width = 10;
+        job.avg_height = 8;
+        row_of_boxes(job, c.lefts, c.bottoms);
+        estimate_word_spaces();
+        EXPECT_EQ(estimates(), c.expected);
+    }
+}
+
+TEST(EstimateWordSpaces, PagesWithoutDataKeepTheEstimatesOfTheThread) {
+    {
+        JobScope scope;
+        scope.job.avg_width = 10;
+        scope.job.avg_height = 8;
+        row_of_boxes(scope.job, {0, 10, 20, 30, 41, 56});
+        estimate_word_spaces();
+    }
+    const Estimates before = estimates();
+    ASSERT_EQ(before, (Estimates{10, 1, 10}));
+    {
+        JobScope scope;
+        row_of_boxes(scope.job, {40});  // one box: no samples
+        estimate_word_spaces();
+    }
+    EXPECT_EQ(estimates(), before);
+
+    // Another thread has its own estimates, zero until its first page.
+    Estimates other{-1, -1, -1};
+    std::thread([&] {
+        JobScope scope;
+        row_of_boxes(scope.job, {40});
+        estimate_word_spaces();
+        other = estimates();
+    }).join();
+    EXPECT_EQ(other, (Estimates{0, 0, 0}));
+    EXPECT_EQ(estimates(), before);
+}
+
+}  // namespace
