@@ -166,9 +166,12 @@ std::vector<int> measure_bar_row(const Box* box, int threshold) {
     if (n <= 0) return {};
     std::vector<int> widths(2 * static_cast<size_t>(n));
     // The first bar: back over ink that reaches left of the box (at most 8
-    // columns), then forward over background to the first ink.
+    // columns), then forward over background to the first ink. Ink that runs
+    // up to the page's left edge starts there: outside the page nothing
+    // could be measured.
     const int e = run_length(pix, box->left, m, 8, threshold, 1, dir_left);
-    int x = (box->left - e) + run_length(pix, box->left - e, m, w, threshold, 0, dir_right);
+    const int before = std::max(box->left - e, 0);
+    int x = before + run_length(pix, before, m, w, threshold, 0, dir_right);
     int budget = w;
     for (size_t i = 0; i < widths.size(); ++i) {
         widths[i] = run_length(pix, x, m, budget, threshold, i % 2 == 0 ? 1 : 0, dir_right);
