@@ -1,0 +1,380 @@
+// The recognition passes. The first sends every unknown box through the box
+// driver. The second lets a box that is unknown or uncertain take the code of
+// the most similar confident box of the same page. The third cuts an unknown
+// box that looks like several glued characters at the columns where a cut
+// crosses least ink, and keeps the cut only when every part reads as a
+// confident letter or digit.
+#include "analysis/passes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "analysis/pixels.h"
+#include "engine/job.h"
+#include "engine/progress.h"
+#include "recognition/candidates.h"
+#include "recognition/driver.h"
+#include "recognition/primitives.h"
+
+namespace {
+
+bool has_candidates(const Box* box) { return box->candidate_count > 0 && box->candidate_count <= candidate_slots; }
+
+}  // namespace
+
+int recognise_pass(Pixmap* page, int mode) {
+    (void)page;
+    Job* job = current_job;
+    const int t = job->threshold;
+    const int n = job->boxes.size;
+    if (n == 0) return 0;
+    int k = 0;
+    for_each_item<Box>(&job->boxes, [&](Box* p) {
+        int c = p->code;
+        if (!(mode & mode_no_box_recognition) && c == unknown_code) {
+            c = recognise_box(p, t, 0);
+            if (c == unknown_code && t + 32 < 256) c = recognise_box(p, t + 32, 0);
+        }
+        // A box still unknown would be looked up in the character database
+        // here when mode has mode_database; the engine has no database yet.
+        ++k;
+        report_progress(-1, 100 * k / n);
+    });
+    return 0;
+}
+
+namespace {
+
+constexpr int learn_max_weight = 96;   // a box at or below this weight may learn
+constexpr int model_min_weight = 96;   // a model must be at least this sure
+constexpr int learn_max_distance = 10; // shapes at least this far apart teach nothing
+
+// The model's confidence: candidate 0's weight, 100 when it has none.
+int confidence(const Box* box) { return has_candidates(box) ? box->candidate_weights[0] : 100; }
+
+// shape_distance answers 100 for boxes whose sizes differ by more than a
+// sixteenth (and a pixel); such a pair can never be close enough to teach.
+bool sizes_comparable(const Box* a, const Box* b) {
+    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
+    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
+    const int W = std::max(wa, wb), H = std::max(ha, hb);
+    return std::abs(wa - wb) <= W / 16 + 1 && std::abs(ha - hb) <= H / 16 + 1;
+}
+
+}  // namespace
+
+int learn_from_page(Pixmap* page, int mode) {
+    if (mode & mode_unknown_marker) return 0;  // the same bit asks for unknown boxes to stay marked
+    Job* job = current_job;
+    const int t = job->threshold;
+    const int n = job->boxes.size;
+    // The list does not change during this pass; a plain array walks it faster.
+    std::vector<Box*> boxes;
+    boxes.reserve(static_cast<size_t>(n));
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) boxes.push_back(static_cast<Box*>(node->data));
+
+    int k = 0;
+    for (Box* p : boxes) {
+        ++k;
+        const bool uncertain =
+            p->code == unknown_code || (has_candidates(p) && p->candidate_weights[0] <= learn_max_weight);
+        if (!uncertain || p->bottom - p->top <= 4 || p->right - p->left <= 1) continue;
+        // The most similar confident box; the first of equal distances wins.
+        // Distances of learn_max_distance or more never teach, so a pair whose
+        // sizes already rule that out is not measured.
+        int best = 1000;
+        const Box* model = nullptr;
+        for (const Box* e : boxes) {
+            if (e == p || e->code == unknown_code || confidence(e) < model_min_weight) continue;
+            if (!sizes_comparable(p, e)) continue;
+            const int d = shape_distance(page, p, page, e, t);
+            if (d < best) {
+                best = d;
+                model = e;
+                if (best == 0) break;  // nothing later can be strictly closer
+            }
+        }
+        if (model != nullptr && best < learn_max_distance) {
+            const int w = has_candidates(model) ? model->candidate_weights[0] : 97;
+            add_candidate(p, model->code, std::max(1, w - best));
+        }
+        report_progress(-1, 100 * k / n);
+    }
+    return 0;
+}
+
+namespace {
+
+// Codes a part of a split may not read as: marks that a stray piece of a
+// letter easily passes for.
+constexpr uint16_t rejected_part_codes[] = {unknown_code, '_', '.', ',', '\'', '!', ';', '?', ':', '-', '=', '(', ')'};
+
+bool is_rejected_part(int code) {
+    return std::find(std::begin(rejected_part_codes), std::end(rejected_part_codes), code) !=
+           std::end(rejected_part_codes);
+}
+
+struct SplitPage {
+    const Pixmap* page;
+    int t;
+    bool ink(int x, int y) const { return get_pixel(page, x, y) < t; }
+    int row_runs(int y, int x0, int x1) const { return count_crossings(x0, x1, y, y, page, t); }
+    bool has_ink(int x0, int x1, int y0, int y1) const {
+        return (region_test(x0, x1, y0, y1, page, t, 1) & 0xFF) == 1;
+    }
+};
+
+// A box that ends above the descender zone and narrows to one foot, whose
+// left and right parts cross few strokes on a slant (a v or w shape): one
+// letter, not several.
+bool left_alone(const SplitPage& s, const Box* p) {
+    const int L = p->left, R = p->right, T = p->top, B = p->bottom;
+    const int w = R - L, h = B - T;
+    if (!(2 * B < p->line_bottom + p->line_base)) return false;
+    if (s.row_runs(B - 1, L, R) != 1) return false;
+    if (count_crossings((L + 2 * R) / 3, (L + 3 * R) / 4, T, B, s.page, s.t) >= 3) return false;
+    if (count_crossings((R + 3 * L) / 4, (R + 2 * L) / 3, T, B, s.page, s.t) >= 3) return false;
+    const int y = B - h / 32;
+    const int sides =
+        run_length(s.page, R, y, w, s.t, 0, dir_left) + run_length(s.page, L, y, w, s.t, 0, dir_right);
+    return sides > (w + 1) / 2;
+}
+
+// How well column x separates two characters: how far background reaches
+// into the column from the bottom and the top (allowing one step aside),
+// plus a profile that favours background and thin ink and punishes every
+// change between ink and background down the column.
+int column_score(const SplitPage& s, const Box* p, int x) {
+    const int T = p->top, B = p->bottom, h = B - T;
+    auto up = [&](int cx, int cy) { return run_length(s.page, cx, cy, h + 1, s.t, 0, dir_up); };
+    auto down = [&](int cx, int cy) { return run_length(s.page, cx, cy, h + 1, s.t, 0, dir_down); };
+    int reach = up(x, B) + down(x, T);
+    if (up(x, B) > h / 2 && up(x + 1, B) < h / 2)
+        reach = std::max(reach, up(x, B) + down(x + 1, T));
+    else
+        reach = std::max(reach, up(x - 1, B) + down(x, T));
+    if (up(x - 2, B) > h / 2) reach = std::max(reach, h / 2 + up(x - 1, B - h / 2) + down(x, T));
+    int score = 8 * reach;
+
+    bool previous_ink = true;  // the row above the box counts as ink
+    for (int y = T; y <= B; ++y) {
+        const bool ink = s.ink(x, y);
+        if (!ink) {
+            score += 4;
+        } else {
+            score += 2 * (!s.ink(x - 1, y)) + 2 * (!s.ink(x + 1, y));
+            score += (!s.ink(x - 2, y)) + (!s.ink(x + 2, y));
+        }
+        if (ink != previous_ink) score -= (h + 1) / 4;
+        previous_ink = ink;
+    }
+    return score;
+}
+
+}  // namespace
+
+int split_stroke_count(const Pixmap* page, const Box* p, int t) {
+    const SplitPage s{page, t};
+    const int L = p->left, R = p->right, T = p->top, B = p->bottom;
+    const int w = R - L;
+    int runs = std::min(s.row_runs((T + B) / 2, L, R), s.row_runs((T + 3 * B) / 4, L, R));
+    if (p->line_mean != 0) {
+        for (int y = p->line_mean + 1; y <= p->line_base - 1; ++y) {
+            if (run_length(page, L + 1, y, w, t, 1, dir_right) <= w - 2) runs = std::min(runs, s.row_runs(y, L, R));
+        }
+    }
+    return runs;
+}
+
+SplitCuts find_split_cuts(const Pixmap* page, const Box* p, int t) {
+    const SplitPage s{page, t};
+    const int L = p->left, R = p->right, T = p->top, B = p->bottom;
+    const int w = R - L, h = B - T;
+    const int centre = (L + R) / 2;
+    const int near = w / 32 + 2;
+    const int middle = (T + B) / 2;
+    SplitCut a{0, 0}, b{0, 0}, c{0, 0};  // kept in the order c >= b >= a by score
+    auto visit = [&](int offset) {
+        const int x = centre + offset;
+        int ink = 0;
+        for (int y = T; y <= B; ++y) ink += s.ink(x, y);
+        if (4 * ink > 3 * h + 3) return;
+        if (offset > 0 && !s.has_ink(x + 1, R, middle, middle)) return;
+        if (offset < 0 && !s.has_ink(L, x - 1, middle, middle)) return;
+        const int score = column_score(s, p, x);
+        // Keep the best three, at least `near` columns apart.
+        if (std::abs(a.offset - offset) < near) {
+            if (score > a.score) a = {offset, score};
+        } else if (std::abs(b.offset - offset) < near) {
+            if (score > b.score) b = {offset, score};
+        } else if (std::abs(c.offset - offset) < near) {
+            if (score > c.score) c = {offset, score};
+        } else if (score > a.score) {
+            a = {offset, score};
+        }
+        if (b.score < a.score) std::swap(a, b);
+        if (c.score < b.score) std::swap(b, c);
+        if (b.score < a.score) std::swap(a, b);
+    };
+    // From the centre outwards: 0, then -i and +i.
+    for (int i = 0; i <= w / 2 - 3; ++i) {
+        if (i == 0) {
+            visit(0);
+        } else {
+            visit(-i);
+            visit(i);
+        }
+    }
+    return SplitCuts{{c, b, a}};
+}
+
+namespace {
+
+// The weight factor of a split: fewer strokes make a cut less likely right.
+int split_factor(int runs) {
+    int f = 100;
+    if (runs < 4) f = 98;
+    if (runs < 3) f = 98 * 98 / 100;
+    return f;
+}
+
+// A scratch copy of p covering columns left..right, seeded at its top-left corner.
+Box scratch_part(const Box* p, int left, int right) {
+    Box part;
+    std::memcpy(&part, p, sizeof part);
+    part.left = left;
+    part.right = right;
+    part.seed_x = left;
+    part.seed_y = p->top;
+    return part;
+}
+
+// The part reads as a confident letter or digit.
+bool part_accepted(Box* part, int code, int f) {
+    return candidate_weight(part, code) * f / 100 >= 95 && !is_rejected_part(code);
+}
+
+// The accepted split: the cut columns, the recognised parts and their codes.
+struct Split {
+    int first_cut = 0, second_cut = 0;  // second_cut 0 for a two-part split
+    Box parts[3];
+    int codes[3] = {unknown_code, unknown_code, unknown_code};
+};
+
+bool try_two_parts(Box* p, const SplitCut (&cuts)[3], int f, int t, Split& split) {
+    const int centre = (p->left + p->right) / 2;
+    const int h = p->bottom - p->top;
+    for (const SplitCut& cut : cuts) {
+        if (!(2 * cut.score > h)) continue;
+        const int m = centre + cut.offset;
+        Box left = scratch_part(p, p->left, m);
+        Box right = scratch_part(p, m + 1, p->right);
+        const int a = recognise_box(&left, t, 0);
+        const int b = recognise_box(&right, t, 0);
+        if (part_accepted(&left, a, f) && part_accepted(&right, b, f)) {
+            split.first_cut = m;
+            split.parts[0] = left;
+            split.parts[1] = right;
+            split.codes[0] = a;
+            split.codes[1] = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool try_three_parts(Box* p, const SplitCut (&cuts)[3], int f, int t, Split& split) {
+    const int L = p->left, R = p->right;
+    const int centre = (L + R) / 2;
+    const int h = p->bottom - p->top;
+    constexpr int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const auto& pair : pairs) {
+        if (!(2 * cuts[pair[1]].score > h)) continue;
+        const int m1 = std::min(centre + cuts[pair[0]].offset, centre + cuts[pair[1]].offset);
+        const int m2 = std::max(centre + cuts[pair[0]].offset, centre + cuts[pair[1]].offset);
+        if (m1 - L < 2 || m2 - m1 < 2 || R - m2 < 2) continue;
+        Box parts[3] = {scratch_part(p, L, m1), scratch_part(p, m1 + 1, m2), scratch_part(p, m2 + 1, R)};
+        int codes[3];
+        for (int i = 0; i < 3; ++i) codes[i] = recognise_box(&parts[i], t, 0);
+        bool all = true;
+        for (int i = 0; i < 3; ++i) all = all && part_accepted(&parts[i], codes[i], f);
+        if (all) {
+            split.first_cut = m1;
+            split.second_cut = m2;
+            for (int i = 0; i < 3; ++i) {
+                split.parts[i] = parts[i];
+                split.codes[i] = codes[i];
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new box for the part in front of p, inserted before p; p keeps what lies
+// right of the cut, with the next part's code as its only candidate.
+bool cut_off_front(Job* job, Box* p, const Box& part, int code, int cut, int next_code, int f) {
+    auto* front = static_cast<Box*>(std::malloc(sizeof(Box)));
+    if (front == nullptr) return false;
+    std::memcpy(front, &part, sizeof(Box));
+    front->code = static_cast<uint16_t>(code);
+    front->right = cut;
+    front->group_id = job->box_count;
+    front->text = nullptr;
+    if (list_insert_before(&job->boxes, p, front) != 0) {
+        std::free(front);
+        return false;
+    }
+    p->left = cut + 1;
+    p->candidate_count = 0;
+    add_candidate(p, next_code, f * 95 / 100);
+    job->box_count += 1;
+    return true;
+}
+
+// Splits one unknown box when a cut into two or three confident parts exists.
+// false when memory ran short.
+bool split_box(Job* job, Pixmap* page, Box* p, int t) {
+    const SplitPage s{page, t};
+    const int L = p->left, R = p->right, T = p->top, B = p->bottom;
+    const int runs = split_stroke_count(page, p, t);
+    if (runs < 2) return true;
+    const int f = split_factor(runs);
+    if (left_alone(s, p)) return true;
+    if (s.row_runs((T + B) / 2, L, R) < 2) return true;
+    const SplitCuts found = find_split_cuts(page, p, t);
+
+    Split split;
+    const bool two = try_two_parts(p, found.cut, f, t, split);
+    const bool three = !two && runs > 2 && try_three_parts(p, found.cut, f, t, split);
+    if (!(two || three)) return true;
+    const int m = split.first_cut;
+    if (!(L < m && m < R)) return true;
+
+    p->top = split.parts[1].top;
+    p->bottom = split.parts[1].bottom;
+    if (!cut_off_front(job, p, split.parts[0], split.codes[0], m, split.codes[1], f)) return false;
+    const int m2 = split.second_cut;
+    if (three && m < m2 && m2 < R) {
+        if (!cut_off_front(job, p, split.parts[1], split.codes[1], m2, split.codes[2], f)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int split_unknown(Pixmap* page, int mode) {
+    if (mode & mode_no_split) return 0;
+    Job* job = current_job;
+    const int t = job->threshold;
+    bool ok = true;
+    for_each_item<Box>(&job->boxes, [&](Box* p) {
+        if (!ok || p->code != unknown_code || p->right - p->left <= 5 || p->bottom - p->top <= 4) return;
+        ok = split_box(job, page, p, t);
+    });
+    if (!ok && job->failure.ok()) job->failure = Status::failure("out of memory while splitting boxes");
+    return 0;
+}

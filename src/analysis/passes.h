@@ -1,0 +1,30 @@
+#pragma once
+// The three recognition passes over the page's boxes: recognise every
+// unknown box, let uncertain boxes learn from like boxes of the same page,
+// and split unknown boxes that hold several characters.
+#include "analysis/box.h"
+#include "analysis/pixmap.h"
+
+// Pipeline steps; each returns 0.
+int recognise_pass(Pixmap* page, int mode);
+int learn_from_page(Pixmap* page, int mode);
+int split_unknown(Pixmap* page, int mode);
+
+// One candidate cut of split_unknown: the column (centre + offset) and its score.
+struct SplitCut {
+    int offset;
+    int score;
+};
+
+// The three best cut columns of a box, best first (c0, c1, c2 of the split),
+// chosen apart from each other; offsets are from the box's centre column.
+struct SplitCuts {
+    SplitCut cut[3];
+};
+
+// The number of strokes a row of the box crosses (the fewest over the rows
+// that tell), as split_unknown counts them.
+int split_stroke_count(const Pixmap* page, const Box* box, int threshold);
+
+// The cut columns of a box whose middle row crosses at least two strokes.
+SplitCuts find_split_cuts(const Pixmap* page, const Box* box, int threshold);

@@ -1,0 +1,166 @@
+// The accent test. A band of ink at the top of a box, separated from the
+// body by an empty row, is a diacritic; its outline (which side the stroke
+// leans to, whether it is solid, how many strokes its rows cross, whether it
+// encloses a hole) tells which one. Two separate marks side by side are two
+// dots. Everything is measured on the page.
+#include <cstdint>
+
+#include "analysis/pixels.h"
+#include "recognition/driver.h"
+#include "recognition/primitives.h"
+
+namespace {
+
+constexpr uint16_t diaeresis = 168;
+constexpr uint16_t acute = 180;
+constexpr uint16_t macron = 175;
+constexpr uint16_t dot_above = 729;
+constexpr uint16_t grave = 96;
+constexpr uint16_t circumflex = 94;
+constexpr uint16_t caron = 711;
+constexpr uint16_t breve = 728;
+constexpr uint16_t tilde = 126;
+constexpr uint16_t ring_above = 730;
+
+// The band of one accent: columns v..x1, rows y0..H, on the page.
+struct Band {
+    const Pixmap* page;
+    int t;
+    int v, x1, y0, H;
+    int box_width;
+
+    int W() const { return x1 - v; }   // band width - 1
+    int E() const { return H - y0; }   // band height - 1
+    // Background before the band's ink of row r, from the left and from the right.
+    int Lr(int r) const { return run_length(page, v, r, W(), t, 0, dir_right); }
+    int Rr(int r) const { return run_length(page, x1, r, W(), t, 0, dir_left); }
+    int row_runs(int r) const { return count_crossings(v, x1, r, r, page, t); }
+    bool solid() const { return (region_test(v, x1, y0, H, page, t, 2) & 0xFF) == 0; }
+};
+
+// Narrow on top, wide at the bottom.
+bool is_circumflex(const Band& b) {
+    const int s = b.box_width / 8;
+    const bool left = b.Lr(b.H) - s < b.Lr(b.y0) || b.Lr(b.H - 1) - s < b.Lr(b.y0);
+    const bool right = b.Rr(b.H) - s < b.Rr(b.y0) || b.Rr(b.H - 1) - s < b.Rr(b.y0);
+    return left && right && b.row_runs(b.y0) == 1 && (b.row_runs(b.H) == 2 || b.row_runs(b.H - 1) == 2);
+}
+
+// Wide on top with two strokes, narrow at the bottom with one (caron and breve).
+bool is_cup(const Band& b) {
+    const int s = b.box_width / 10;
+    const bool left = b.Lr(b.y0) < b.Lr(b.H) - s || b.Lr(b.y0 + 1) < b.Lr(b.H) - s;
+    const bool right = b.Rr(b.y0) < b.Rr(b.H) - s || b.Rr(b.y0 + 1) < b.Rr(b.H) - s;
+    return left && right && (b.row_runs(b.y0) == 2 || b.row_runs(b.y0 + 1) == 2) && b.row_runs(b.H) == 1;
+}
+
+// The diacritic a single band shows; a later match replaces an earlier one.
+uint16_t classify_band(const Band& b) {
+    const int W = b.W(), E = b.E();
+    uint16_t accent = 0;
+    if (b.Lr(b.H) - b.Rr(b.H) + 1 < b.Lr(b.y0) - b.Rr(b.y0)) accent = acute;
+    if (3 * (E + 1) < W + 1 && b.solid()) accent = macron;
+    if (W + 1 < 2 * (E + 1) && E + 1 < 2 * (W + 1) && b.solid()) accent = dot_above;
+    if (b.Lr(b.y0) - b.Rr(b.y0) < b.Lr(b.H) - b.Rr(b.H) - 1) accent = grave;
+    if (is_circumflex(b)) accent = circumflex;
+    if (is_cup(b)) accent = caron;
+    if (b.box_width / 16 + 1 < b.Lr(b.H) + b.Lr(b.y0) - 2 * b.Lr((b.y0 + b.H) / 2) && W > 10 && is_cup(b))
+        accent = breve;
+    if (W > 3 && E > 1 && b.Lr(b.H) < b.Lr(b.y0) && b.Rr(b.y0) < b.Rr(b.H) && b.row_runs(b.y0) == 2 &&
+        b.row_runs(b.H) == 2)
+        accent = tilde;
+    const int centre = (b.v + b.x1) / 2;
+    if (W > 2 && E > 2 && b.row_runs((b.y0 + b.H) / 2) > 1 &&
+        count_crossings(centre, centre, b.y0, b.H, b.page, b.t) > 1 &&
+        find_holes(b.v, b.x1, b.y0, b.H, b.page, b.t, nullptr) == 1)
+        accent = ring_above;
+    return accent;
+}
+
+}  // namespace
+
+int detect_accent(Box* box, int t, int mode, uint16_t* accent_out) {
+    const Pixmap* page = box->pixmap;
+    const int x0 = box->left, x1 = box->right, y0 = box->top, y1 = box->bottom;
+    const int T = box->line_top, M = box->line_mean, B = box->line_base;
+    const bool records = mode == accent_record || mode == accent_move_top;
+    auto has_ink = [&](int xa, int xb, int ya, int yb) {
+        return (region_test(xa, xb, ya, yb, page, t, 1) & 0xFF) == 1;
+    };
+    auto row_inked = [&](int r) { return has_ink(x0, x1, r, r); };
+
+    // Too low a box, or one whose top lies well inside the x-height zone.
+    if (y1 - y0 + 1 < 5 || 4 * y0 > 3 * M + B) return 0;
+
+    // The first empty row in the upper half separates the band from the body.
+    int m = y0;
+    while (2 * m < y0 + y1 && row_inked(m)) ++m;
+    if (2 * y1 <= T + M || 2 * m >= y0 + y1) {
+        if (records) box->accent_count = 0;
+        return 0;
+    }
+    int G = m;  // the body's first row
+    while (2 * G <= y0 + y1 && !row_inked(G)) ++G;
+    if (mode == accent_move_top) box->top = G;
+    if (m == y0) {
+        if (records) box->accent_count = 0;
+        return 0;
+    }
+    if (m == y0 + 1) {  // a band of a single row
+        if (accent_out != nullptr) *accent_out = 0;
+        return 0;
+    }
+    const int H = m - 1;
+
+    // A stroke that enters the band from the left of the box starts the band
+    // where that stroke ends.
+    auto column_inked = [&](int x) { return has_ink(x, x, y0, H); };
+    int v = x0;
+    if (column_inked(x0 - 1) && column_inked(x0)) {
+        while (column_inked(v) && 2 * v < x0 + x1) ++v;
+    }
+
+    // No band, or one that runs on past a side of the box: no accent.
+    if (!has_ink(v, x1 + 1, y0, H) || (column_inked(v) && column_inked(v - 1)) ||
+        (column_inked(x1) && column_inked(x1 + 1))) {
+        if (records) {
+            int top = y0;
+            while (2 * top < y0 + y1 && !row_inked(top)) ++top;
+            box->top = top;
+            box->accent_count = 0;
+            box->accent = 0;
+        }
+        if (accent_out != nullptr) *accent_out = 0;
+        return 0;
+    }
+
+    // Two dots: a second inked column after the first run of columns, two
+    // parts, and two strokes across the band at two heights.
+    int result = 1;
+    uint16_t accent = 0;
+    int k = y0;
+    while (k < m && has_ink(v, x1, k, k)) ++k;
+    auto band_column_inked = [&](int x) { return has_ink(x, x, y0, k); };
+    int j = v;
+    while (j < x1 && band_column_inked(j)) ++j;
+    int i = j + 1;
+    while (i < x1 && !band_column_inked(i)) ++i;
+    const bool second_mark = i < x1;
+    if (second_mark && x1 - v > 2 && count_crossings(v, x1, y0 + (m - y0) / 4, y0 + (m - y0) / 4, page, t) == 2 &&
+        count_crossings(v, x1, m - (m - y0) / 2 - 1, m - (m - y0) / 2 - 1, page, t) == 2 &&
+        count_ink_parts(v, x1, y0, H, page, t) > 1) {
+        result = 2;
+        accent = diaeresis;
+        while (2 * m < y0 + y1 && !row_inked(m)) ++m;
+    }
+    if (mode == accent_move_top) box->top = m;
+
+    if (result == 1) accent = classify_band(Band{page, t, v, x1, y0, H, x1 - x0 + 1});
+
+    if (records) {
+        box->accent_count = result;
+        box->accent = accent;
+    }
+    if (accent_out != nullptr) *accent_out = accent;
+    return result;
+}

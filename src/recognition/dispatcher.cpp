@@ -1,0 +1,188 @@
+// The dispatcher: what one box shows. It places the box against its text
+// line, trims a descender that is not the character's, tries the punctuation
+// rules on the page, looks once more for a mark above the body, and then asks
+// the character recognisers in a fixed order until one of them is certain.
+#include "engine/job.h"
+#include "recognition/candidates.h"
+#include "recognition/dispatcher.h"
+#include "recognition/driver.h"
+#include "recognition/glyph.h"
+#include "recognition/punctuation.h"
+#include "recognition/recognisers.h"
+
+namespace {
+
+bool has_candidates(const Box* box) { return box->candidate_count > 0 && box->candidate_count <= candidate_slots; }
+
+// Candidate 0 is certain.
+bool is_certain(const Box* box) { return has_candidates(box) && box->candidate_weights[0] >= 100; }
+
+// A box that reaches from the x-height zone down into the descender zone
+// through an empty row, with no ink at its centre column below that row,
+// ends at that row: what hangs below it is not the body of the character.
+void trim_descender(PunctuationBox& b) {
+    if (!(2 * b.y0 < b.M + b.B && b.D > b.B && 2 * b.y1 > b.B + b.D)) return;
+    int r = (b.M + b.B) / 2;
+    while (2 * r < b.B + b.D && b.row_has_ink(r)) ++r;
+    const int c = (b.x0 + b.x1) / 2;
+    if (2 * r < b.B + b.D && !b.has_ink(c, c, r, b.D) && r > b.y0) {
+        b.box->bottom = r;
+        b.y1 = r;
+    }
+}
+
+// A mark above the body that the driver's accent test did not separate:
+// a band of rows with ink near the top, tall enough against the x-height.
+void late_accent_test(const PunctuationBox& b) {
+    if (b.box->accent_count != 0) return;
+    const int limit = b.y0 + b.h / 2;
+    int f = b.T;
+    while (f < limit && !b.row_has_ink(f, b.x0 + b.w / 4, b.x1)) ++f;
+    int j = f;
+    if (f < b.y0 + b.h / 4) {
+        while (j < limit && b.row_has_ink(j)) ++j;
+    }
+    if (j < limit && 5 * (j - f + 1) > b.M - b.T) detect_accent(b.box, b.t, accent_move_top, nullptr);
+}
+
+using PunctuationRule = int (*)(const PunctuationBox&);
+
+// In this order; a rule that is certain ends the dispatch.
+constexpr PunctuationRule punctuation_rules[] = {
+    dash_or_underscore_rule, equals_rule, colon_rule, semicolon_rule, period_rule,
+    comma_rule,              quote_rule,  tilde_rule, caret_rule,
+};
+
+// The character recognisers in the order they are asked. Each is asked only
+// while nothing certain has been returned: the last result is unknown, or the
+// box has no candidate, or candidate 0 is below 100.
+int ask_recognisers(GlyphContext* g) {
+    int r = unknown_code;
+    auto ask = [&](int (*recognise)(GlyphContext*)) {
+        if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
+    };
+    (void)ask;
+    //  1 e, E
+    //  2 f
+    //  3 B, b
+    //  4 D, d
+    //  5 F
+    //  6 U, u
+    //  7 micro sign
+    //  8 V, v
+    //  9 R, r
+    ask(recognise_m);  // 10 m
+    // 11 T, t
+    // 12 S, s
+    // 13 G, g
+    // 14 x, X
+    // 15 Y, y
+    // 16 Z, z
+    // 17 W, w
+    // 18 A, a
+    // 19 C, c, G
+    // 20 L
+    // 21 O, o
+    // 22 P, p
+    // 23 Q, q
+    ask(recognise_ij);  // 24 I, i, J, j
+    ask(recognise_n);   // 25 n
+    ask(recognise_M);   // 26 M
+    ask(recognise_N);   // 27 N
+    ask(recognise_h);   // 28 h
+    ask(recognise_H);   // 29 H
+    // 30 k
+    // 31 K
+    ask(recognise_digit);  // 32 digits
+    // 33 / \ { } and other strokes
+    // 34 ! $ & * + ? at sign, section sign, sharp s
+    // 35 ligatures and rare signs
+    return r;
+}
+
+// With only_numbers set, the digit recogniser alone is asked and its answer stands.
+int ask_digits_only(GlyphContext* g) {
+    return recognise_digit(g) & 0xFFFF;
+}
+
+// The l recogniser is asked first; any answer but unknown_code ends the dispatch.
+int ask_l_recogniser(Box* box, Pixmap* glyph, int threshold) {
+    return recognise_l(box, glyph, threshold) & 0xFFFF;
+}
+
+// A confident candidate 0 is the answer; a result that is one of the held
+// candidates gives way to candidate 0.
+int final_code(Box* box, int r) {
+    if (!has_candidates(box)) return r;
+    if (box->candidate_weights[0] > 95) {
+        r = box->candidate_codes[0];
+        box->code = box->candidate_codes[0];
+    }
+    for (int i = 0; i < box->candidate_count; ++i) {
+        if (box->candidate_codes[i] == r) {
+            r = box->candidate_codes[0];
+            break;
+        }
+    }
+    return r;
+}
+
+// The box as the rules measure it, on entry.
+PunctuationBox measure_box(Box* box, const Pixmap* glyph, int threshold) {
+    PunctuationBox b{};
+    b.box = box;
+    b.page = box->pixmap;
+    b.glyph = glyph;
+    b.t = threshold;
+    b.x0 = box->left;
+    b.x1 = box->right;
+    b.y0 = box->top;
+    b.y1 = box->bottom;
+    b.w = b.x1 - b.x0 + 1;
+    b.h = b.y1 - b.y0 + 1;
+    b.T = box->line_top;
+    b.M = box->line_mean;
+    b.B = box->line_base;
+    b.D = box->line_bottom;
+    b.descends = 2 * b.y1 >= b.B + b.D;
+    return b;
+}
+
+GlyphContext context_of(const PunctuationBox& b) {
+    GlyphContext g{};
+    g.box = b.box;
+    g.glyph = const_cast<Pixmap*>(b.glyph);
+    g.threshold = b.t;
+    g.descends = b.descends ? 1 : 0;
+    // A box sunk below the base line that would reach the ascender zone if it
+    // stood on the base line counts as tall.
+    const bool sunk_tall = b.y0 < b.M && b.y1 > b.B && !b.descends && 2 * (b.B - b.y1 + b.y0) <= b.T + b.M;
+    g.tall = 2 * b.y0 <= b.T + b.M || sunk_tall ? 1 : 0;
+    Holes holes{};
+    const int count = find_holes(b.x0, b.x1, b.y0, b.y1, b.page, b.t, &holes);
+    g.hole_count = count > 0 ? count : 0;  // -1 when the box could not be copied
+    for (int i = 0; i < 3; ++i) g.holes[i] = holes.hole[i];
+    return g;
+}
+
+}  // namespace
+
+GlyphContext glyph_context(Box* box, Pixmap* glyph, int threshold) {
+    return context_of(measure_box(box, glyph, threshold));
+}
+
+int recognise_glyph(Box* box, Pixmap* glyph, int threshold) {
+    PunctuationBox b = measure_box(box, glyph, threshold);
+    GlyphContext g = context_of(b);
+    trim_descender(b);
+    for (PunctuationRule rule : punctuation_rules) {
+        if (const int code = rule(b)) return code;
+    }
+    late_accent_test(b);
+
+    if (current_job->only_numbers) return ask_digits_only(&g);
+    const int l = ask_l_recogniser(box, glyph, threshold);
+    if (l != unknown_code) return l;
+    const int r = ask_recognisers(&g);
+    return final_code(box, r);
+}

@@ -1,0 +1,190 @@
+// The box driver. The box is tightened to its ink, an accent above it is
+// looked for, and the character is cut out of the page into a glyph image
+// that keeps only the character's own pixels: the component of the seed,
+// the components met in the middle and near the bottom row, and those that
+// touch them (a broken stroke). The dispatcher then runs on that image; when
+// it is not confident, it runs again with a pixel filter that joins diagonal
+// gaps, with the pattern filter, and with a darker and a lighter threshold.
+#include "recognition/driver.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/components.h"
+#include "analysis/pixels.h"
+#include "engine/image_files.h"
+#include "recognition/candidates.h"
+#include "recognition/glyph.h"
+#include "recognition/primitives.h"
+
+namespace {
+
+// The glyph image of this thread's current box; valid until the next call.
+thread_local std::vector<uint8_t> glyph_buffer;
+
+constexpr int punched_grey = 176;  // the pixel that opens a closed bottom reads as background
+
+bool has_candidates(const Box* box) { return box->candidate_count > 0 && box->candidate_count <= candidate_slots; }
+
+// No candidate, or candidate 0 is below the bound.
+bool below(const Box* box, int bound) { return !has_candidates(box) || box->candidate_weights[0] < bound; }
+
+struct PageView {
+    const Pixmap* page;
+    int t;
+    bool ink(int x, int y) const { return get_pixel(page, x, y) < t; }
+    bool row_inked(int y, int left, int right) const { return (region_test(left, right, y, y, page, t, 1) & 0xFF) == 1; }
+    bool column_inked(int x, int top, int bottom) const {
+        return (region_test(x, x, top, bottom, page, t, 1) & 0xFF) == 1;
+    }
+};
+
+// Tightens the box to its ink once the accent test has moved its top.
+void tighten(Box* box, const PageView& v) {
+    int top = box->top, bottom = box->bottom, left = box->left, right = box->right;
+    while (top + 1 < bottom && !v.row_inked(top, left, right)) ++top;
+    while (top + 1 < bottom && !v.row_inked(bottom, left, right)) --bottom;
+    while (left + 1 < right && !v.column_inked(left, top, bottom)) ++left;
+    while (left + 1 < right && !v.column_inked(right, top, bottom)) --right;
+    box->top = top;
+    box->bottom = bottom;
+    box->left = left;
+    box->right = right;
+}
+
+// Keeps the seed when it is the box's own ink; otherwise takes, from the
+// bottom row up and from the centre column outwards, the first ink pixel
+// with ink to its right or below it.
+void choose_seed(Box* box, const PageView& v) {
+    const bool inside = box->seed_x >= box->left && box->seed_x <= box->right && box->seed_y >= box->top &&
+                        box->seed_y <= box->bottom;
+    if (inside && v.ink(box->seed_x, box->seed_y) && box->accent_count <= 0) return;
+    const int c = (box->left + box->right) / 2;
+    for (int y = box->bottom; y >= box->top; --y) {
+        for (int d = 0;; ++d) {
+            // Visit c, c+1, c-1, c+2, c-2, ...: d = 0, 1, 2, 3, 4, ...
+            const int x = d % 2 == 1 ? c + (d + 1) / 2 : c - d / 2;
+            if (x < box->left || x > box->right) break;
+            if (v.ink(x, y) && (v.ink(x + 1, y) || v.ink(x, y + 1))) {
+                box->seed_x = x;
+                box->seed_y = y;
+                return;
+            }
+        }
+    }
+}
+
+bool glyph_ink(const Pixmap* glyph, int x, int y, int t) { return get_pixel(glyph, x, y) < t; }
+bool glyph_marked_ink(const Pixmap* glyph, int x, int y, int t) {
+    return get_marks(glyph, x, y) != 0 && glyph_ink(glyph, x, y, t);
+}
+
+}  // namespace
+
+void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
+    const int w = glyph->width, h = glyph->height;
+    current_job->pixel_filter += 1;
+    mark_component(glyph, box->seed_x - box->left, box->seed_y - box->top, t, 1);
+    current_job->pixel_filter -= 1;
+    if (w > 4) {
+        for (const int y : {h / 2, h - h / 8 - 1}) {
+            for (int x = w / 4; x < w - w / 4 - 1; ++x) {
+                if (get_marks(glyph, x, y) == 0 && glyph_ink(glyph, x, y, t)) mark_component(glyph, x, y, t, 1);
+            }
+        }
+    }
+    for (int x = 1; x <= w - 2; ++x) {
+        for (int y = 1; y <= h - 2; ++y) {
+            if (get_marks(glyph, x, y) != 0 || !glyph_ink(glyph, x, y, t)) continue;
+            if (glyph_marked_ink(glyph, x - 1, y, t) || glyph_marked_ink(glyph, x + 1, y, t) ||
+                glyph_marked_ink(glyph, x, y - 1, t) || glyph_marked_ink(glyph, x, y + 1, t))
+                mark_component(glyph, x, y, t, 1);
+        }
+    }
+    const int64_t size = int64_t{w} * h;
+    for (int64_t i = 0; i < size; ++i) {
+        if ((glyph->data[i] & 7) == 0) glyph->data[i] = static_cast<uint8_t>(outside_grey);
+    }
+}
+
+namespace {
+
+// A bottom row whose first run joins strokes that come down to it from
+// above (a u whose foot ran shut) is opened: the middle pixel of that run
+// is set to background in the glyph and at the same point of the page (the
+// glyph was copied from (left, top) of the page). 1 when it was.
+bool punch_open_bottom(Pixmap* glyph, Pixmap* page, int left, int top, int t) {
+    const int w = glyph->width, h = glyph->height;
+    const int G = run_length(glyph, 0, h - 1, w, t, 0, dir_right);
+    const int R = run_length(glyph, G, h - 1, w, t, 1, dir_right);
+    if (!(get_pixel(glyph, G, h - 2) > t && get_pixel(glyph, G + R - 1, h - 2) > t &&
+          get_pixel(glyph, G + R / 2, h - 2) > t))
+        return false;
+    if (!(count_crossings(G + 1, G + R - 2, h - 3, h - 3, glyph, t) > 1)) return false;
+    if (count_crossings(G + 1, G + R / 2, h - 3, h - 3, glyph, t) != 1) return false;
+    set_pixel_bits(glyph, G + R / 2, h - 1, 0, punched_grey);
+    set_pixel_bits(page, left + G + R / 2, top + h - 1, 0, punched_grey);
+    return true;
+}
+
+int with_filter_raised(int by, Box* box, Pixmap* glyph, int t) {
+    current_job->pixel_filter += by;
+    const int r = recognise_glyph(box, glyph, t);
+    current_job->pixel_filter -= by;
+    return r;
+}
+
+}  // namespace
+
+uint16_t recognise_box(Box* box, int t, int nested) {
+    const int saved_left = box->left, saved_right = box->right, saved_top = box->top, saved_bottom = box->bottom;
+    const PageView page{box->pixmap, t};
+
+    // Empty rows at the bottom go, but not past the row below the first inked one.
+    int first_inked = box->top;
+    while (first_inked < box->bottom && !page.row_inked(first_inked, box->left, box->right)) ++first_inked;
+    while (box->bottom > first_inked + 1 && !page.row_inked(box->bottom, box->left, box->right)) --box->bottom;
+
+    uint16_t accent = ' ';
+    detect_accent(box, t, nested + 1, &accent);
+    tighten(box, page);
+    // The glyph's origin and size; the dispatcher may still move the box's top and bottom.
+    const int left = box->left, top = box->top;
+    const int w = box->right - box->left + 1;
+    const int h = box->bottom - box->top + 1;
+    choose_seed(box, page);
+
+    if (int64_t{w} * h > glyph_capacity) return picture_code;
+    if (glyph_buffer.size() < static_cast<size_t>(glyph_capacity)) glyph_buffer.resize(glyph_capacity);
+    Pixmap glyph{glyph_buffer.data(), 0, 0, 1};
+    if (w < 1 || h < 1 || copy_region(box->pixmap, left, top, w, h, &glyph, glyph_capacity) != 0)
+        return unknown_code;
+    isolate_glyph(&glyph, box, t);
+
+    int r = recognise_glyph(box, &glyph, t) & 0xFFFF;
+    if (r == unknown_code && punch_open_bottom(&glyph, box->pixmap, left, top, t))
+        r = recognise_glyph(box, &glyph, t) & 0xFFFF;
+
+    if (below(box, 95)) r = with_filter_raised(1, box, &glyph, t) & 0xFFFF;
+    if (below(box, 90)) r = with_filter_raised(2, box, &glyph, t) & 0xFFFF;
+    if (below(box, 90)) r = recognise_glyph(box, &glyph, t + 32) & 0xFFFF;
+    if (below(box, 90)) r = recognise_glyph(box, &glyph, t - 32) & 0xFFFF;
+
+    if (r == unknown_code && has_candidates(box) && box->candidate_weights[0] > 95) r = box->candidate_codes[0];
+    if (r == unknown_code) {
+        if (accent == 0) return unknown_code;
+        // Once more with the accent cut off the box.
+        if (nested == 0) r = recognise_box(box, t, 1);
+    }
+    if (accent != 0) {
+        r = compose_accent(static_cast<uint16_t>(r), accent);
+        box->fallback_code = compose_accent(box->fallback_code, accent);
+        if (nested == 1) {
+            box->left = saved_left;
+            box->right = saved_right;
+            box->top = saved_top;
+            box->bottom = saved_bottom;
+        }
+    }
+    return static_cast<uint16_t>(r);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// A job with a page drawn from strings or rendered text, and boxes placed on
+// it by hand with their text line set, for the tests of the dispatcher, the
+// box driver and the recognition passes.
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "analysis/box.h"
+#include "engine/image_files.h"
+#include "engine/job.h"
+#include "recognition/candidates.h"
+#include "test_support.h"
+
+// The four rows of a text line: top (ascender), mean (x-height), base, bottom (descender).
+struct LineRows {
+    int top = 0, mean = 0, base = 0, bottom = 0;
+};
+
+struct Scene {
+    JobScope scope;
+    Job& job = scope.job;
+
+    // The page as the engine holds it after thresholding: grey 0..248 in
+    // steps of 8, marks clear; the threshold is 160.
+    explicit Scene(const GreyPage& page) {
+        job.page_pixels.resize(page.pixels.size());
+        std::transform(page.pixels.begin(), page.pixels.end(), job.page_pixels.begin(),
+                       [](uint8_t v) { return static_cast<uint8_t>(std::min<int>(v, 248) & 0xF8); });
+        job.page = Pixmap{job.page_pixels.data(), page.width, page.height, 1};
+        job.threshold = 160;
+    }
+    Scene(int width, int height) : Scene(GreyPage(width, height)) {}
+
+    // Draws a pattern of '#' (ink) and '.' (background) with its top-left corner at (x, y).
+    void draw(int x, int y, std::initializer_list<const char*> rows, uint8_t ink = 0) {
+        int r = 0;
+        for (const char* row : rows) {
+            for (int c = 0; row[c] != '\0'; ++c) {
+                uint8_t& p = job.page_pixels[static_cast<size_t>(y + r) * job.page.width + x + c];
+                if (row[c] == '#') p = ink;
+            }
+            ++r;
+        }
+    }
+    int pixel(int x, int y) const { return job.page_pixels[static_cast<size_t>(y) * job.page.width + x]; }
+
+    // Appends a box with the inclusive bounds and the line; its seed is the
+    // first ink pixel of the rectangle in raster order.
+    Box* add_box(int left, int top, int right, int bottom, LineRows line = {}) {
+        auto* b = static_cast<Box*>(std::calloc(1, sizeof(Box)));
+        b->left = left;
+        b->right = right;
+        b->top = top;
+        b->bottom = bottom;
+        b->seed_x = left;
+        b->seed_y = top;
+        for (int y = top, found = 0; y <= bottom && !found; ++y)
+            for (int x = left; x <= right && !found; ++x)
+                if (pixel(x, y) < job.threshold) {
+                    b->seed_x = x;
+                    b->seed_y = y;
+                    found = 1;
+                }
+        b->code = unknown_code;
+        b->fallback_code = unknown_code;
+        b->group_id = ++job.box_count;
+        b->line = line.mean != 0 ? 1 : 0;
+        b->line_top = line.top;
+        b->line_mean = line.mean;
+        b->line_base = line.base;
+        b->line_bottom = line.bottom;
+        b->pixmap = &job.page;
+        list_append(&job.boxes, b);
+        return b;
+    }
+
+    // A glyph image of the box: its rectangle copied out of the page.
+    struct Glyph {
+        std::vector<uint8_t> bytes;
+        Pixmap pixmap;
+    };
+    Glyph glyph_of(const Box* b) const {
+        Glyph g;
+        const int w = b->right - b->left + 1, h = b->bottom - b->top + 1;
+        g.bytes.resize(static_cast<size_t>(w) * h);
+        g.pixmap = Pixmap{g.bytes.data(), 0, 0, 1};
+        copy_region(&job.page, b->left, b->top, w, h, &g.pixmap, static_cast<int64_t>(g.bytes.size()));
+        return g;
+    }
+
+    std::vector<Box*> boxes() {
+        std::vector<Box*> out;
+        for (Node* n = job.boxes.first; n != nullptr; n = n->next) out.push_back(static_cast<Box*>(n->data));
+        return out;
+    }
+};
+
+// The candidates of a box as (code, weight) pairs, best first.
+inline std::vector<std::pair<int, int>> candidates_of(const Box* b) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < b->candidate_count && i < candidate_slots; ++i)
+        out.emplace_back(b->candidate_codes[i], b->candidate_weights[i]);
+    return out;
+}
