@@ -6,6 +6,7 @@
 #include "analysis/box.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
+#include "analysis/passes.h"
 #include "analysis/repairs.h"
 #include "engine/image_files.h"
 #include "engine/progress.h"
@@ -59,12 +60,12 @@ int run_pipeline(Job* job) {
     if (!job->failure.ok()) return 0;
     // [groups] group_shapes when mode has bit 0x40
     report(30);
-    // [pass] recognise_pass with mode
+    recognise_pass(page, job->mode);
     report(60);
     draw_debug(job, "out20.bmp", 1);
-    // [learn] learn_from_page with mode
+    learn_from_page(page, job->mode);
     report(70);
-    // [split] split_unknown with mode
+    split_unknown(page, job->mode);
     report(80);
     if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
     insert_spaces_and_breaks(page, job->space_width);
