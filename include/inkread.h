@@ -16,6 +16,28 @@
 extern "C" {
 #endif
 
+/* Image files: file is the name of an image in any format DevIL reads (PNG,
+ * JPEG, TIFF, GIF, BMP, PCX, PNM, ...); type is -1 to let the format be
+ * recognised, or a DevIL image type (IL_PNG, ...). A file of several images
+ * (pages) is read page by page and the page texts are joined by a line
+ * "* * *" ("\r\n* * *\r\n"). Lines end in "\r\n"; text is ISO 8859-1; a
+ * character that could not be read is a blank.
+ *
+ * OCR returns the text with each bar code between "[" and "]", or on failure
+ * a text that begins with "#ERROR: " (or DevIL's own error text). */
+INKREAD_API char* OCR(const char* file, int type);
+
+/* Only the bar codes of the image, each followed by "\r\n"; the empty text
+ * when there are none or the image could not be read. */
+INKREAD_API char* OCRBarCodes(const char* file, int type);
+
+/* As OCR and OCRBarCodes for the rectangle of width x height pixels whose top
+ * left corner is (startX, startY) on the first image of the file. A rectangle
+ * that does not lie on the image gives "#ERROR: Invalid startX" (startY,
+ * width, height) from OCRpart. */
+INKREAD_API char* OCRpart(const char* file, int type, int startX, int startY, int width, int height);
+INKREAD_API char* OCRpartBarCodes(const char* file, int type, int startX, int startY, int width, int height);
+
 /* Outcome of engine_run. */
 enum {
     INKREAD_OK = 0,      /* the page was read; *text is its recognised text */

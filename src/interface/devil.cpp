@@ -1,0 +1,162 @@
+// DevIL as the interface uses it. DevIL keeps global state and is not
+// thread-safe, so every sequence of calls holds one process-wide lock; the
+// states are set again each time the lock is taken.
+//
+// Anymap files never reach DevIL's own reader, which crashes on small or
+// truncated files here: the engine's page reader reads them and the grey page
+// is handed to DevIL as an image.
+#include "interface/devil.h"
+
+#include <IL/ilu.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/image_files.h"
+#include "interface/gif_frames.h"
+#include "interface/interface.h"
+
+namespace {
+
+void set_states() {
+    ilInit();
+    iluInit();
+    ilEnable(IL_FILE_OVERWRITE);
+    // Without this BMP and palette TIFF images come bottom-up and a crop cuts the wrong rows.
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+}
+
+void clear_errors() {
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// The first bytes of the file (fewer when it is shorter or cannot be read).
+std::string file_head(const char* file, size_t count) {
+    File in(std::fopen(file, "rb"));
+    std::string head(count, '\0');
+    head.resize(in ? std::fread(head.data(), 1, count, in.get()) : 0);
+    return head;
+}
+
+// "P" and a digit: an anymap (or a damaged one), for the page reader.
+bool is_anymap(const std::string& head) { return head.size() >= 2 && head[0] == 'P' && head[1] >= '0' && head[1] <= '9'; }
+
+bool gif_frames_outside(const char* file) {
+    File in(std::fopen(file, "rb"));
+    if (!in) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[16384];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    return check_gif_frames(bytes) == GifFrames::outside;
+}
+
+bool load_anymap(const char* file, std::string& detail) {
+    File in(std::fopen(file, "rb"));
+    if (!in) {
+        detail = std::strerror(errno);
+        return false;
+    }
+    PageImage page;
+    const Status s = read_pnm_stream(in.get(), "", page);
+    if (!s.ok()) {
+        // The reader names the file first; the caller names it already.
+        detail = s.reason.rfind(": ", 0) == 0 ? s.reason.substr(2) : s.reason;
+        return false;
+    }
+    if (!ilTexImage(page.pixmap.width, page.pixmap.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, page.pixels.data())) {
+        detail = devil_error_text();
+        return false;
+    }
+    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+    return true;
+}
+
+bool load_with_devil(const char* file, int type, std::string& detail) {
+    if (type != -1) {
+        if (ilLoad(static_cast<ILenum>(type), file)) return true;
+        detail = devil_error_text();
+        return false;
+    }
+    if (ilLoadImage(file)) return true;
+    detail = devil_error_text();
+    // ilLoadImage goes by the file's ending; the contents may tell another type.
+    const ILenum determined = ilDetermineType(file);
+    if (determined == IL_TYPE_UNKNOWN || determined == IL_PNM) return false;
+    clear_errors();
+    return ilLoad(determined, file) == IL_TRUE;
+}
+
+}  // namespace
+
+std::mutex& devil_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+DevilImage::DevilImage() : lock(devil_mutex()) {
+    set_states();
+    ilGenImages(1, &id);
+    ilBindImage(id);
+}
+
+DevilImage::~DevilImage() {
+    if (!lock.owns_lock()) lock.lock();
+    ilDeleteImages(1, &id);
+}
+
+void DevilImage::release() { lock.unlock(); }
+
+void DevilImage::resume() {
+    lock.lock();
+    set_states();
+    ilBindImage(id);
+}
+
+void DevilImage::renew() {
+    ilDeleteImages(1, &id);
+    ilGenImages(1, &id);
+    ilBindImage(id);
+}
+
+bool load_image(const char* file, int type, std::string& detail) {
+    clear_errors();
+    if (file == nullptr) {
+        detail = "no file name";
+        return false;
+    }
+    const std::string head = file_head(file, 4);
+    if (head == "GIF8" && gif_frames_outside(file)) {
+        detail = "a GIF frame reaches beyond the picture";
+        return false;
+    }
+    const bool anymap = type == IL_PNM || (type == -1 && is_anymap(head));
+    const bool loaded = anymap ? load_anymap(file, detail) : load_with_devil(file, type, detail);
+    if (!loaded) return false;
+    make_savable();
+    return true;
+}
+
+void make_savable() {
+    // A crop drops the palette and the save that follows crashes; PNM is not
+    // written from 16-bit images.
+    if (ilGetInteger(IL_IMAGE_FORMAT) == IL_COLOUR_INDEX || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE)
+        ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+}
+
+std::string devil_error_text() {
+    const ILenum error = ilGetError();
+    clear_errors();
+    const char* text = iluErrorString(error);
+    return text != nullptr ? text : "";
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One DevIL image for the length of a call, with the DevIL lock held while
+// DevIL is in use.
+#include <IL/il.h>
+
+#include <mutex>
+#include <string>
+
+// Takes the lock, initialises DevIL, sets its states and binds a new image;
+// deletes the image (under the lock) when it goes out of scope.
+struct DevilImage {
+    std::unique_lock<std::mutex> lock;
+    ILuint id = 0;
+
+    DevilImage();
+    ~DevilImage();
+    DevilImage(const DevilImage&) = delete;
+    DevilImage& operator=(const DevilImage&) = delete;
+
+    // Lets other threads use DevIL while the engine reads a page.
+    void release();
+    // Takes the lock again and binds the image (its first page).
+    void resume();
+    // Deletes the image and binds a new one in its place.
+    void renew();
+};
+
+// Loads the file into the bound image (type -1: DevIL recognises the format),
+// ready to crop and save: origin at the top left, palette and 16-bit images
+// converted to 8-bit RGB. Anymap files are read by the page reader, not by
+// DevIL. On failure detail receives the reason.
+bool load_image(const char* file, int type, std::string& detail);
+
+// Converts the active image when saving or cropping it would go wrong.
+void make_savable();
+
+// DevIL's text for its last error (iluErrorString of ilGetError).
+std::string devil_error_text();

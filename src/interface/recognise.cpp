@@ -1,0 +1,155 @@
+// Image files to text: DevIL loads the file (and crops it, for a rectangle),
+// the page is written to a temporary anymap file and the engine reads that
+// file as a command line would. A file of several images is read page by
+// page. DevIL is used under its lock; the engine runs outside it, so two
+// threads can read two pages at once.
+#include <IL/il.h>
+#include <IL/ilu.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "inkread.h"
+#include "interface/devil.h"
+#include "interface/interface.h"
+
+namespace {
+
+// The engine's marker for a character it could not read.
+constexpr std::string_view unknown_marker = "#&*!@";
+
+InterfaceText failure(std::string text, std::string detail = {}) {
+    return InterfaceText{std::move(text), true, std::move(detail)};
+}
+
+InterfaceText success(std::string text) { return InterfaceText{std::move(text), false, {}}; }
+
+InterfaceText no_temp_file() {
+    return failure("#ERROR: Failed to create a temporary file", std::strerror(errno));
+}
+
+// Reads every page of the loaded image, the first one active, through the page file.
+InterfaceText read_pages(DevilImage& image, const std::string& page, const EngineOptions& options, PageReader read) {
+    if (page.empty()) return no_temp_file();
+    std::string pages;
+    if (!ilActiveImage(0)) return {};
+    for (ILuint k = 0;; ++k) {
+        make_savable();
+        if (!ilSave(IL_PNM, page.c_str())) return failure(devil_error_text());
+        image.release();
+        InterfaceText text = read(page, options);
+        if (text.failed) {
+            if (text.detail.empty()) text.detail = "page " + std::to_string(k + 1);
+            return text;
+        }
+        // A page without text adds nothing, not even a separator.
+        if (!text.text.empty()) {
+            if (!pages.empty()) pages += page_separator;
+            pages += text.text;
+        }
+        image.resume();
+        if (!ilActiveImage(k + 1)) break;
+    }
+    return success(std::move(pages));
+}
+
+// Reloads the file and crops it through a JPEG copy when the cropped page
+// could not be saved directly; the texts number the steps.
+InterfaceText save_region_through_jpeg(DevilImage& image, const char* file, int type, int start_x, int start_y,
+                                       int width, int height, const std::string& page) {
+    std::string detail;
+    image.renew();
+    if (!load_image(file, type, detail))
+        return failure(type == -1 ? "#ERROR: Image processing error [1]. " : "#ERROR: Image processing error [2]. ",
+                       detail);
+    if (!ilSave(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [3]. ", devil_error_text());
+    image.renew();
+    if (!ilLoad(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [4]. ", devil_error_text());
+    if (!iluCrop(start_x, start_y, 0, width, height, 1))
+        return failure("#ERROR: Image processing error [5]. ", devil_error_text());
+    if (!ilSave(IL_PNM, page.c_str())) return failure("#ERROR: Image processing error [6]. ", devil_error_text());
+    return {};
+}
+
+}  // namespace
+
+const EngineOptions& library_options() {
+    static const EngineOptions options{"-v", "0", "-c", "####"};
+    return options;
+}
+
+InterfaceText engine_text(const std::string& page_file, const EngineOptions& options) {
+    std::vector<std::string> arguments(options);
+    arguments.push_back(page_file);
+    std::string program;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    char* text = nullptr;
+    const int result = engine_run(static_cast<int>(argv.size()), argv.data(), &text);
+    std::string out = text != nullptr ? text : "";
+    std::free(text);
+    if (result == INKREAD_FAILED) {
+        // The page file is the interface's own; its name means nothing to the host.
+        const std::string prefix = page_file + ": ";
+        if (out.rfind(prefix, 0) == 0) out.erase(0, prefix.size());
+        return failure("#ERROR: " + out);
+    }
+    return success(std::move(out));
+}
+
+InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options) {
+    InterfaceText result = engine_text(page_file, options);
+    if (!result.failed) result.text = replace_all(result.text, unknown_marker, " ");
+    return result;
+}
+
+InterfaceText recognise_image(const char* file, int type, const EngineOptions& options, PageReader read) {
+    if (file == nullptr) return failure("#ERROR: No input image");
+    TempFile page;
+    {
+        DevilImage image;
+        std::string detail;
+        if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
+        // DevIL counts the images after the first one.
+        if (ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, page.name, options, read);
+        if (page.name.empty()) return no_temp_file();
+        if (!ilSave(IL_PNM, page.name.c_str())) return failure(devil_error_text());
+    }
+    return read(page.name, options);
+}
+
+InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options, PageReader read) {
+    if (file == nullptr) return failure("#ERROR: No input image");
+    TempFile page;
+    DevilImage image;
+    std::string detail;
+    if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
+    return read_pages(image, page.name, options, read);
+}
+
+InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
+                               const EngineOptions& options, PageReader read) {
+    TempFile page;
+    {
+        DevilImage image;
+        std::string detail;
+        if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
+        const int w = ilGetInteger(IL_IMAGE_WIDTH);
+        const int h = ilGetInteger(IL_IMAGE_HEIGHT);
+        if (start_x < 0 || start_x >= w) return failure("#ERROR: Invalid startX");
+        if (start_y < 0 || start_y >= h) return failure("#ERROR: Invalid startY");
+        if (width < 0 || width > w - start_x) return failure("#ERROR: Invalid width");
+        if (height < 0 || height > h - start_y) return failure("#ERROR: Invalid height");
+        if (!iluCrop(start_x, start_y, 0, width, height, 1))
+            return failure("#ERROR: Failed to crop the image", devil_error_text());
+        if (page.name.empty()) return no_temp_file();
+        if (!ilSave(IL_PNM, page.name.c_str())) {
+            InterfaceText retried =
+                save_region_through_jpeg(image, file, type, start_x, start_y, width, height, page.name);
+            if (retried.failed) return retried;
+        }
+    }
+    return read(page.name, options);
+}

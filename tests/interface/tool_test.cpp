@@ -1,0 +1,132 @@
+// The inkread tool over the library interface: any image format, rectangles,
+// bar codes only, several files, the engine's options passed through.
+#include <IL/il.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "interface_fixture.h"
+
+namespace {
+
+struct ToolResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class ToolTest : public InterfaceTest {
+protected:
+    // Runs the tool in the scratch folder with the arguments (and standard input from a file).
+    ToolResult run_tool(const std::string& arguments, const std::string& input = "/dev/null") const {
+        const std::string err_file = path("stderr.txt");
+        const std::string command = "cd '" + work + "' && " + INKREAD_CLI + " " + arguments + " <'" + input +
+                                    "' 2>'" + err_file + "'";
+        ToolResult r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return r;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+        const int raw = pclose(pipe);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = read_bytes(err_file);
+        std::remove(err_file.c_str());
+        return r;
+    }
+};
+
+// The text as the tool prints it: lines end in "\n".
+std::string printed(const std::string& text) { return replace_all(text, "\r\n", "\n"); }
+
+GreyPage page_of(const std::string& text) {
+    RenderOptions options;
+    options.pixel_size = 24;
+    options.margin = 12;
+    return render_text(fonts::dejavu_sans, {text}, options).page;
+}
+
+TEST_F(ToolTest, HelpDocumentsTheToolOptions) {
+    const ToolResult help = run_tool("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"Usage: inkread", "--part X,Y,W,H", "--barcodes", "PNG", "JPEG", "TIFF", "GIF", "BMP",
+                             "PCX", "PNM", "multi-page", "* * *", "standard input", "-f FORMAT", "exit status is 1"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
+    const std::string png = save_with_devil(page_of("Tool 42"), IL_PNG, "page.png");
+    const std::string pgm = save_pgm(page_of("Tool 42"), "page.pgm");
+    const std::string want = markers_to_brackets(recognise_image(png.c_str(), -1, library_options()).text);
+
+    const ToolResult one = run_tool("page.png");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, printed(want));
+    EXPECT_EQ(one.err, "");
+
+    // An anymap on standard input.
+    const ToolResult piped = run_tool("-", pgm);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, printed(want));
+
+    // Engine options reach the engine.
+    const EngineOptions options = {"-v", "0", "-c", "####", "-m", "264", "-f", "UTF8"};
+    const ToolResult with_options = run_tool("-m 264 -f UTF8 page.png");
+    EXPECT_EQ(with_options.status, 0) << with_options.err;
+    EXPECT_EQ(with_options.out, printed(markers_to_brackets(recognise_image(png.c_str(), -1, options).text)));
+}
+
+TEST_F(ToolTest, RectanglesAndBarCodes) {
+    const GreyPage page = page_of("Part 7 of 9");
+    const std::string bmp = save_with_devil(page, IL_BMP, "page.bmp");
+    const ToolResult part = run_tool("--part 2,3,60,20 page.bmp");
+    EXPECT_EQ(part.status, 0) << part.err;
+    EXPECT_EQ(part.out, printed(take(OCRpart(bmp.c_str(), -1, 2, 3, 60, 20))));
+    EXPECT_EQ(run_tool("--part=2,3,60,20 page.bmp").out, part.out);
+
+    const ToolResult outside = run_tool("--part " + std::to_string(page.width) + ",0,1,1 page.bmp");
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_EQ(outside.err, "inkread: page.bmp: Invalid startX\n");
+
+    for (const char* bad : {"--part 1,2,3", "--part 1,2,3,x", "--part", "--part 1,2,3,4,5", "--part 1,,3,4"}) {
+        const ToolResult r = run_tool(std::string(bad) + " page.bmp");
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("--part needs X,Y,W,H"), std::string::npos) << bad << ": " << r.err;
+    }
+
+    const ToolResult codes = run_tool("--barcodes page.bmp");
+    EXPECT_EQ(codes.status, 0);
+    EXPECT_EQ(codes.out, printed(take(OCRBarCodes(bmp.c_str(), -1))));
+}
+
+TEST_F(ToolTest, SeveralFilesAndFailures) {
+    save_with_devil(page_of("first 1"), IL_PNG, "a.png");
+    save_with_devil(page_of("second 2"), IL_TIF, "b.tif");
+    write_bytes("bad.png", "not an image");
+    const ToolResult a = run_tool("a.png"), b = run_tool("b.tif");
+    const ToolResult both = run_tool("a.png bad.png -i b.tif missing.gif");
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.out, "==> a.png <==\n" + a.out + "==> b.tif <==\n" + b.out);
+    EXPECT_EQ(both.err,
+              "inkread: bad.png: Failed to load image: invalid value\n"
+              "inkread: missing.gif: Failed to load image: could not open file\n");
+
+    const ToolResult unknown = run_tool("-q 1 a.png");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("unknown option -q"), std::string::npos);
+    const ToolResult no_value = run_tool("a.png -f");
+    EXPECT_EQ(no_value.status, 1);
+    EXPECT_NE(no_value.err.find("-f needs a value"), std::string::npos);
+}
+
+TEST_F(ToolTest, OutputAndMessagesToFiles) {
+    save_with_devil(page_of("to a file 5"), IL_PNG, "a.png");
+    const ToolResult direct = run_tool("a.png");
+    const ToolResult redirected = run_tool("-o out.txt -e err.txt a.png missing.png");
+    EXPECT_EQ(redirected.status, 1);
+    EXPECT_EQ(redirected.out, "");
+    EXPECT_EQ(read_bytes(path("out.txt")), "==> a.png <==\n" + direct.out);
+    EXPECT_EQ(read_bytes(path("err.txt")), "inkread: missing.png: Failed to load image: could not open file\n");
+}
+
+}  // namespace
