@@ -229,26 +229,43 @@ void remove_strays() {
         free_box(s);
     });
 
-    // Boxes lying wholly inside a box that is not a picture and not huge.
-    for_each_item<Box>(&job->boxes, [&](Box* p) {
-        if (p->code == picture_code) return;
+    // Boxes lying wholly inside a box that is not a picture and not huge, in
+    // list order. The boxes inside p are found among those whose left edge
+    // lies in p's columns (an index sorted by left edge) and removed in list
+    // order, as a walk over the whole list for every p would remove them.
+    std::vector<Box*> order;
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) order.push_back(static_cast<Box*>(node->data));
+    std::vector<size_t> by_left(order.size());
+    for (size_t i = 0; i < order.size(); ++i) by_left[i] = i;
+    std::stable_sort(by_left.begin(), by_left.end(), [&](size_t a, size_t b) { return order[a]->left < order[b]->left; });
+    std::vector<int> lefts(order.size());
+    for (size_t k = 0; k < order.size(); ++k) lefts[k] = order[by_left[k]]->left;
+    std::vector<bool> removed(order.size(), false);
+    std::vector<size_t> inner;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (removed[i]) continue;
+        const Box* p = order[i];
+        if (p->code == picture_code) continue;
         const int64_t width = p->right - p->left + 1;
         const int64_t height = p->bottom - p->top + 1;
         if (!(job->box_count * width < 4 * int64_t{job->sum_width} ||
               job->box_count * height < 4 * int64_t{job->sum_height}))
-            return;
-        Node* node = job->boxes.first;
-        while (node != nullptr) {
-            Node* following = node->next;
-            Box* q = static_cast<Box*>(node->data);
-            if (q != p && job->box_count > 1 && inside(q, p)) {
-                list_remove(&job->boxes, q);
-                free_box(q);
-                job->box_count -= 1;
-            }
-            node = following;
+            continue;
+        inner.clear();
+        const auto first = std::lower_bound(lefts.begin(), lefts.end(), p->left);
+        for (auto at = first; at != lefts.end() && *at <= p->right; ++at) {
+            const size_t j = by_left[static_cast<size_t>(at - lefts.begin())];
+            if (j != i && !removed[j] && inside(order[j], p)) inner.push_back(j);
         }
-    });
+        std::sort(inner.begin(), inner.end());
+        for (size_t j : inner) {
+            if (job->box_count <= 1) break;
+            list_remove(&job->boxes, order[j]);
+            free_box(order[j]);
+            removed[j] = true;
+            job->box_count -= 1;
+        }
+    }
 }
 
 void estimate_word_spaces() {

@@ -212,6 +212,67 @@ TEST(RemoveStrays, StopsWhenTheCountReachesOne) {
     EXPECT_EQ(rects_of(job), (std::vector<Rect>{{10, 90, 30, 110}, {16, 95, 18, 97}}));
 }
 
+// remove_strays' second step as its plain form: for every box in list
+// order, a walk over the whole list removing the boxes inside it.
+void remove_inner_boxes_by_walking(Job& job) {
+    for_each_item<Box>(&job.boxes, [&](Box* p) {
+        if (p->code == picture_code) return;
+        const int64_t width = p->right - p->left + 1;
+        const int64_t height = p->bottom - p->top + 1;
+        if (!(job.box_count * width < 4 * int64_t{job.sum_width} || job.box_count * height < 4 * int64_t{job.sum_height}))
+            return;
+        for_each_item<Box>(&job.boxes, [&](Box* q) {
+            if (q == p || job.box_count <= 1) return;
+            if (q->left >= p->left && q->right <= p->right && q->top >= p->top && q->bottom <= p->bottom) {
+                list_remove(&job.boxes, q);
+                free_box(q);
+                job.box_count -= 1;
+            }
+        });
+    });
+}
+
+TEST(RemoveStrays, InnerBoxesAsAWalkOverTheWholeList) {
+    // Random nested boxes in the middle of the page (no specks near the
+    // edges), with counts small enough to reach 1 in some rounds.
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Rect> rects;
+        const int n = 5 + next(120);
+        for (int i = 0; i < n; ++i) {
+            const int left = next(200), top = 300 + next(200);
+            rects.push_back({left, top, left + next(round % 2 ? 60 : 12), top + next(40)});
+        }
+        std::vector<uint16_t> codes;
+        for (int i = 0; i < n; ++i) codes.push_back(next(10) == 0 ? picture_code : static_cast<uint16_t>('a'));
+        const int count = round % 3 == 0 ? 2 + next(5) : n;
+        std::vector<Rect> expected, got;
+        int expected_count = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            JobScope scope;
+            Job& job = scope.job;
+            set_blank_page(job, 300, 1000);
+            for (int i = 0; i < n; ++i) add_box(job, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom, codes[i]);
+            job.box_count = count;
+            if (pass == 0) {
+                remove_inner_boxes_by_walking(job);
+                expected = rects_of(job);
+                expected_count = job.box_count;
+            } else {
+                remove_strays();
+                got = rects_of(job);
+                EXPECT_EQ(job.box_count, expected_count);
+            }
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
 // Boxes of width 5 on rows 10 .. 20 at the given left edges.
 void row_of_boxes(Job& job, const std::vector<int>& lefts, const std::vector<int>& bottoms = {}) {
     for (size_t i = 0; i < lefts.size(); ++i) add_box(job, lefts[i], 10, lefts[i] + 4, bottoms.empty() ? 20 : bottoms[i]);
