@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target inkread_cli -j2 >/dev/null
-build/inkread samples/page.pgm
+build/inkread samples/page.png

@@ -75,6 +75,14 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     EXPECT_EQ(with_options.out, printed(markers_to_brackets(recognise_image(png.c_str(), -1, options).text)));
 }
 
+TEST_F(ToolTest, TheSamplePageReadsAlikeInBothFormats) {
+    const std::string samples = std::string(INKREAD_SOURCE_DIR) + "/samples/";
+    const ToolResult png = run_tool(samples + "page.png");
+    const ToolResult pgm = run_tool(samples + "page.pgm");
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.out, pgm.out);
+}
+
 TEST_F(ToolTest, RectanglesAndBarCodes) {
     const GreyPage page = page_of("Part 7 of 9");
     const std::string bmp = save_with_devil(page, IL_BMP, "page.bmp");
