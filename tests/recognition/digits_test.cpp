@@ -1,0 +1,195 @@
+// The digit recogniser on rendered digits in five fonts at two sizes, on a
+// few drawn edge cases, and end to end on a page of numbers, dates and prices
+// read by the inkread tool with and without the digits-only option.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "recognition/recognisers.h"
+#include "rendered_glyphs.h"
+
+namespace {
+
+using rendered::Glyph;
+
+// Rendered digits the rules as written do not read, with the rule and the
+// measurement that fails.
+struct Exception {
+    const char* font;
+    int size;
+    char digit;
+    const char* reason;
+};
+
+const Exception digit_exceptions[] = {
+    {"DejaVuSans", 24, '1',
+     "rule for 1, step 12 (top profile): the flag is flat, its top row is the stem's top row, so mt = 0 is "
+     "neither >= H/2 nor + H/16 below bz = top_gap(W/8)"},
+    {"DejaVuSans", 40, '1', "rule for 1, step 12 (top profile), as at 24 px: mt = 0, bz = 1, H/16 = 1"},
+    {"DejaVuSans", 24, '2',
+     "rule for 2, step 2: the top stroke reaches column W/9 = 1 of row 0 but not the right corner (columns "
+     "W-1-W/9..W-1), so the two corner tests differ"},
+    {"DejaVuSerif", 24, '2',
+     "rule for 2, step 2: the ball terminal puts ink both in row 0 at columns 0..W/9 and in row 3H/16 at "
+     "columns 0..W/2"},
+    {"LiberationSerif", 24, '2', "rule for 2, step 2: the ball terminal, as in DejaVu Serif at 24 px"},
+};
+
+const Exception* find_exception(const char* font, int size, char digit) {
+    for (const Exception& e : digit_exceptions)
+        if (std::strcmp(e.font, font) == 0 && e.size == size && e.digit == digit) return &e;
+    return nullptr;
+}
+
+TEST(DigitRecogniser, ReadsRenderedDigitsAsThemselves) {
+    JobScope scope;
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        for (int size : rendered::test_sizes()) {
+            rendered::Line& line = rendered::line_for(font, size);
+            for (char digit = '0'; digit <= '9'; ++digit) {
+                std::unique_ptr<Glyph> g = rendered::make_glyph(line, digit);
+                ASSERT_NE(g, nullptr);
+                recognise_digit(&g->context);
+                const Exception* e = find_exception(font.name, size, digit);
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + digit +
+                             "': " + rendered::candidates_text(g->box));
+                if (e == nullptr) {
+                    EXPECT_EQ(g->box.code, digit);
+                    EXPECT_GE(g->box.candidate_weights[0], 80);
+                } else {
+                    EXPECT_NE(g->box.code, digit) << "now read; drop the exception: " << e->reason;
+                }
+            }
+        }
+    }
+}
+
+TEST(DigitRecogniser, FiveTwoAndThreeAtFullWeightEndTheRecogniser) {
+    JobScope scope;
+    rendered::Line& line = rendered::line_for(rendered::test_fonts()[2], 40);  // Liberation Sans
+    for (char digit : {'5', '2', '3'}) {
+        std::unique_ptr<Glyph> g = rendered::make_glyph(line, digit);
+        EXPECT_EQ(recognise_digit(&g->context), digit);
+        ASSERT_EQ(g->box.candidate_count, 1) << rendered::candidates_text(g->box);
+        EXPECT_EQ(g->box.candidate_weights[0], 100);
+    }
+}
+
+// A filter without digits keeps the candidates out, but a 3 still ends the recogniser with 3.
+TEST(DigitRecogniser, FilteredThreeIsStillReturned) {
+    JobScope scope;
+    scope.job.char_filter = "a-z";
+    std::unique_ptr<Glyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[0], 40), '3');
+    EXPECT_EQ(recognise_digit(&g->context), '3');
+    EXPECT_EQ(g->box.candidate_count, 0);
+}
+
+// Drawn boxes: a box lower than 4 rows gets no digit, a box 2 pixels wide at most a 1.
+TEST(DigitRecogniser, TinyBoxesGetNoRingDigit) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;
+    };
+    const std::vector<Case> cases = {
+        {"three rows", {"#####", "#...#", "#####"}},
+        {"two columns", {"##", "##", "##", "##", "##", "##", "##", "##", "##", "##"}},
+    };
+    for (const Case& c : cases) {
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows);
+        d->glyph.context.tall = 1;
+        recognise_digit(&d->glyph.context);
+        const Box& box = d->glyph.box;
+        SCOPED_TRACE(std::string(c.what) + ": " + rendered::candidates_text(box));
+        for (int i = 0; i < box.candidate_count; ++i) {
+            const int code = box.candidate_codes[i];
+            EXPECT_TRUE(code == '1' || code < '0' || code > '9');
+        }
+        if (c.rows.size() < 4) {
+            EXPECT_EQ(box.candidate_count, 0);
+        }
+    }
+}
+
+// ---- End to end through the inkread tool ----
+
+// Digits the engine leaves unread on the page (for the reasons of the table above).
+struct PageException {
+    const char* font;
+    int size;
+    char digit;
+};
+const PageException page_exceptions[] = {
+    {"DejaVuSans", 24, '1'},
+    {"DejaVuSans", 40, '1'},
+    {"LiberationSerif", 24, '2'},
+};
+
+const std::vector<std::string> digits_page = {"4096 31415", "12.05.2024", "2024-05-12", "7.99 120.50", "8765 1234"};
+
+std::string without_blanks(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+std::string run_tool(const std::string& arguments) {
+    std::string text;
+    FILE* pipe = popen((std::string(INKREAD_CLI) + " " + arguments).c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+TEST(DigitRecogniser, ReadsDigitsPageThroughTheTool) {
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        for (int size : rendered::test_sizes()) {
+            RenderOptions options;
+            options.pixel_size = size;
+            const RenderedPage page = render_text(font.path, digits_page, options);
+            const std::string path = make_temp_file(".pgm");
+            write_pgm_file(path, page.page);
+            for (const char* digits_only : {"", "-n 1 "}) {
+                const std::vector<std::string> read = split_lines(run_tool(std::string(digits_only) + "'" + path + "'"));
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + digits_only);
+                ASSERT_EQ(read.size(), digits_page.size());
+                for (size_t i = 0; i < digits_page.size(); ++i) {
+                    std::string expected;
+                    for (char c : without_blanks(digits_page[i])) {
+                        bool unread = false;
+                        for (const PageException& e : page_exceptions)
+                            if (std::strcmp(e.font, font.name) == 0 && e.size == size && e.digit == c) unread = true;
+                        if (!unread) expected += c;
+                    }
+                    EXPECT_EQ(without_blanks(read[i]), expected) << "read: " << read[i];
+                }
+            }
+            std::remove(path.c_str());
+        }
+    }
+}
+
+// Letters on the page are not read as digits in digits-only mode.
+TEST(DigitRecogniser, DigitsOnlyModeReadsNoLetters) {
+    RenderOptions options;
+    options.pixel_size = 40;
+    const RenderedPage page = render_text(fonts::liberation_sans, {"nmh 2024 MNH"}, options);
+    const std::string path = make_temp_file(".pgm");
+    write_pgm_file(path, page.page);
+    const std::vector<std::string> plain = split_lines(run_tool("'" + path + "'"));
+    const std::vector<std::string> digits = split_lines(run_tool("-n 1 '" + path + "'"));
+    std::remove(path.c_str());
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(digits.size(), 1u);
+    EXPECT_EQ(without_blanks(plain[0]), "nmh2024MNH");
+    EXPECT_EQ(without_blanks(digits[0]), "2024");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#pragma once
+// Rendered glyphs for the recogniser tests: one line of characters per font
+// and size, rendered once per test program, and a glyph context made by hand
+// for any character of it, as the box driver and the dispatcher would make
+// it: the box is the character's largest ink component (an i's dot stays
+// outside it), the glyph image holds that component and the components the
+// driver adds to it, the line rows come from the reference letters x, d and p
+// of the same line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recognition/glyph.h"
+#include "recognition/primitives.h"
+#include "test_support.h"
+
+namespace rendered {
+
+struct Font {
+    const char* name;
+    const char* path;
+};
+
+inline const std::vector<Font>& test_fonts() {
+    static const std::vector<Font> list = {
+        {"DejaVuSans", fonts::dejavu_sans},         {"DejaVuSerif", fonts::dejavu_serif},
+        {"LiberationSans", fonts::liberation_sans}, {"LiberationSerif", fonts::liberation_serif},
+        {"LiberationMono", fonts::liberation_mono},
+    };
+    return list;
+}
+
+inline const std::vector<int>& test_sizes() {
+    static const std::vector<int> list = {24, 40};
+    return list;
+}
+
+// The characters of the line; x, d and p give the line rows.
+inline const char* const line_text = "x d p 0 1 2 3 4 5 6 7 8 9 l i j I J n m h M N H";
+
+constexpr int threshold = 160;  // the engine's threshold after grey normalisation
+
+// One rendered line with its reference rows, the page as the engine stores it
+// (grey in bits 7..3, no marks).
+struct Line {
+    RenderedPage rendered;
+    std::vector<uint8_t> page_bytes;
+    Pixmap page{};
+    int top = 0, mean = 0, base = 0, bottom = 0;
+
+    const GlyphPlacement* find(char32_t code) const {
+        for (const GlyphPlacement& g : rendered.glyphs)
+            if (g.code == code) return &g;
+        return nullptr;
+    }
+};
+
+inline Line& line_for(const Font& font, int size) {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Line>> cache;
+    auto& slot = cache[{font.name, size}];
+    if (!slot) {
+        auto line = std::make_unique<Line>();
+        RenderOptions options;
+        options.pixel_size = size;
+        options.margin = 20;
+        line->rendered = render_text(font.path, {line_text}, options);
+        const GreyPage& p = line->rendered.page;
+        line->page_bytes.resize(p.pixels.size());
+        for (size_t i = 0; i < p.pixels.size(); ++i) line->page_bytes[i] = p.pixels[i] & 0xF8;
+        line->page = Pixmap{line->page_bytes.data(), p.width, p.height, 1};
+        const GlyphPlacement* x = line->find('x');
+        const GlyphPlacement* d = line->find('d');
+        const GlyphPlacement* q = line->find('p');
+        line->top = d->top;
+        line->mean = x->top;
+        line->base = x->bottom;
+        line->bottom = q->bottom;
+        slot = std::move(line);
+    }
+    return *slot;
+}
+
+// A box with its glyph image and context, ready for a recogniser.
+struct Glyph {
+    Box box{};
+    std::vector<uint8_t> pixels;
+    Pixmap image{};
+    GlyphContext context{};
+};
+
+// The glyph of one character of the line: its largest 8-connected ink
+// component. The holes are measured on the page like the dispatcher does.
+inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code) {
+    const GlyphPlacement* place = line.find(code);
+    if (place == nullptr) return nullptr;
+    const int pw = place->right - place->left + 1, ph = place->bottom - place->top + 1;
+    auto ink = [&](int x, int y) { return line.page_bytes[static_cast<size_t>(y) * line.page.width + x] < threshold; };
+
+    // Label the components inside the placement and keep the largest.
+    std::vector<int> label(static_cast<size_t>(pw) * ph, 0);
+    int best = 0, best_size = 0, next = 0;
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            if (!ink(place->left + x, place->top + y) || label[y * pw + x] != 0) continue;
+            ++next;
+            int size = 0;
+            std::vector<std::pair<int, int>> stack = {{x, y}};
+            label[y * pw + x] = next;
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                ++size;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= pw || ny >= ph) continue;
+                        if (label[ny * pw + nx] != 0 || !ink(place->left + nx, place->top + ny)) continue;
+                        label[ny * pw + nx] = next;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            if (size > best_size) best_size = size, best = next;
+        }
+
+    auto g = std::make_unique<Glyph>();
+    int x0 = pw, x1 = -1, y0 = ph, y1 = -1;
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x)
+            if (label[y * pw + x] == best) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    // Like the driver, keep also the components met by the middle row and a
+    // row near the bottom (the dot of a dotted zero).
+    std::vector<bool> kept(static_cast<size_t>(next) + 1, false);
+    kept[best] = true;
+    if (w > 4)
+        for (int row : {h / 2, h - h / 8 - 1})
+            for (int x = w / 4; x < w - w / 4 - 1; ++x) kept[label[(y0 + row) * pw + x0 + x]] = true;
+    kept[0] = false;
+    g->pixels.assign(static_cast<size_t>(w) * h, 248);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (kept[label[(y0 + y) * pw + x0 + x]])
+                g->pixels[y * w + x] = line.page_bytes[static_cast<size_t>(place->top + y0 + y) * line.page.width +
+                                                       place->left + x0 + x];
+    g->image = Pixmap{g->pixels.data(), w, h, 1};
+
+    Box& b = g->box;
+    b.left = place->left + x0;
+    b.right = place->left + x1;
+    b.top = place->top + y0;
+    b.bottom = place->top + y1;
+    b.seed_x = b.left;
+    b.seed_y = b.top;
+    b.code = unknown_code;
+    b.fallback_code = unknown_code;
+    b.accent = 32;
+    b.line = 1;
+    b.line_top = line.top;
+    b.line_mean = line.mean;
+    b.line_base = line.base;
+    b.line_bottom = line.bottom;
+    b.pixmap = &line.page;
+
+    GlyphContext& c = g->context;
+    c.box = &g->box;
+    c.glyph = &g->image;
+    c.threshold = threshold;
+    const int T = b.line_top, M = b.line_mean, B = b.line_base, D = b.line_bottom;
+    c.descends = 2 * b.bottom >= B + D ? 1 : 0;
+    const bool sunk = b.top < M && b.bottom > B && !c.descends && 2 * (B - b.bottom + b.top) <= T + M;
+    c.tall = 2 * b.top <= T + M || sunk ? 1 : 0;
+    Holes holes{};
+    const int count = find_holes(b.left, b.right, b.top, b.bottom, &line.page, threshold, &holes);
+    c.hole_count = count > 0 ? count : 0;
+    for (int i = 0; i < 3; ++i) c.holes[i] = holes.hole[i];
+    return g;
+}
+
+// A glyph drawn as rows of '#' and '.', standing on a page with a margin of
+// two pixels; the box is the drawn rectangle, the glyph image a copy of it,
+// the line rows are given (0: the box is on no text line).
+struct Drawn {
+    std::vector<uint8_t> page_bytes;
+    Pixmap page{};
+    Glyph glyph;
+};
+
+inline std::unique_ptr<Drawn> draw_glyph(const std::vector<const char*>& rows, int line_top = 0, int line_mean = 0,
+                                         int line_base = 0, int line_bottom = 0) {
+    constexpr int margin = 2;
+    auto d = std::make_unique<Drawn>();
+    const int w = rows.empty() ? 0 : static_cast<int>(std::strlen(rows[0])), h = static_cast<int>(rows.size());
+    const int pw = w + 2 * margin, ph = h + 2 * margin;
+    d->page_bytes.assign(static_cast<size_t>(pw) * ph, 248);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (rows[y][x] == '#') d->page_bytes[static_cast<size_t>(y + margin) * pw + x + margin] = 0;
+    d->page = Pixmap{d->page_bytes.data(), pw, ph, 1};
+    Glyph& g = d->glyph;
+    g.pixels.assign(static_cast<size_t>(w) * h, 248);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) g.pixels[y * w + x] = d->page_bytes[static_cast<size_t>(y + margin) * pw + x + margin];
+    g.image = Pixmap{g.pixels.data(), w, h, 1};
+    Box& b = g.box;
+    b.left = margin, b.right = margin + w - 1, b.top = margin, b.bottom = margin + h - 1;
+    b.code = unknown_code;
+    b.fallback_code = unknown_code;
+    b.accent = 32;
+    b.line_top = line_top, b.line_mean = line_mean, b.line_base = line_base, b.line_bottom = line_bottom;
+    b.pixmap = &d->page;
+    GlyphContext& c = g.context;
+    c.box = &b;
+    c.glyph = &g.image;
+    c.threshold = threshold;
+    c.descends = 2 * b.bottom >= line_base + line_bottom ? 1 : 0;
+    c.tall = 2 * b.top <= line_top + line_mean ? 1 : 0;
+    Holes holes{};
+    const int count = find_holes(b.left, b.right, b.top, b.bottom, &d->page, threshold, &holes);
+    c.hole_count = count > 0 ? count : 0;
+    for (int i = 0; i < 3; ++i) c.holes[i] = holes.hole[i];
+    return d;
+}
+
+// The candidates of a box as text, best first: "n:100 h:97".
+inline std::string candidates_text(const Box& box) {
+    std::string s;
+    for (int i = 0; i < box.candidate_count && i < max_candidates; ++i) {
+        if (!s.empty()) s += ' ';
+        const int code = box.candidate_codes[i];
+        s += code < 128 ? std::string(1, static_cast<char>(code)) : "U+" + std::to_string(code);
+        s += ':' + std::to_string(box.candidate_weights[i]);
+    }
+    return s.empty() ? "(none)" : s;
+}
+
+}  // namespace rendered
