@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,46 @@ TEST(MinLineStart, SkipsInsertedBoxesAndCorrectsForTheSkew) {
     EXPECT_EQ(min_line_start(&boxes, 1000, -100), 50 - 80);
     EXPECT_EQ(min_line_start(&boxes, 1000, 0), 50);
     list_clear(&boxes);
+}
+
+// A small rendered page read with recognition switched off (no box
+// recognition, unknown marker, no splitting, no context correction): the XML
+// output has one box tag per glyph, at the glyph's ink box, in reading order,
+// and nothing but blanks between the tags.
+TEST(XmlOutput, OneBoxTagPerGlyphWithItsPosition) {
+    RenderOptions options;
+    options.pixel_size = 24;
+    options.antialias = false;  // two grey levels: the ink boxes are exact
+    const RenderedPage rendered = render_text(fonts::dejavu_sans, {"HIDE 42", "BEND 17"}, options);
+    const EngineResult r = run_engine_on(rendered.page, {"-f", "XML", "-m", "312"});
+    ASSERT_EQ(r.status, INKREAD_OK) << r.text;
+
+    const std::vector<std::string> lines = split_lines(r.text);
+    ASSERT_EQ(lines.size(), 2u) << r.text;
+    const std::regex tag(
+        "<box posx=\"(\\d+)\" posy=\"(\\d+)\" dposx=\"(\\d+)\" dposy=\"(\\d+)\" numac=\"0\" weight0=\"0\" >_</box>");
+    size_t glyph = 0;
+    for (size_t line = 0; line < lines.size(); ++line) {
+        std::vector<GlyphPlacement> expected;
+        for (const GlyphPlacement& g : rendered.glyphs)
+            if (g.line == static_cast<int>(line)) expected.push_back(g);
+        std::sort(expected.begin(), expected.end(),
+                  [](const GlyphPlacement& a, const GlyphPlacement& b) { return a.left < b.left; });
+        size_t k = 0;
+        for (auto it = std::sregex_iterator(lines[line].begin(), lines[line].end(), tag); it != std::sregex_iterator();
+             ++it, ++k, ++glyph) {
+            ASSERT_LT(k, expected.size()) << lines[line];
+            const GlyphPlacement& g = expected[k];
+            const std::smatch& m = *it;
+            EXPECT_EQ(std::stoi(m[1]), g.left) << "line " << line << " glyph " << k;
+            EXPECT_EQ(std::stoi(m[2]), g.top) << "line " << line << " glyph " << k;
+            EXPECT_EQ(std::stoi(m[3]), g.right - g.left + 1) << "line " << line << " glyph " << k;
+            EXPECT_EQ(std::stoi(m[4]), g.bottom - g.top + 1) << "line " << line << " glyph " << k;
+        }
+        EXPECT_EQ(k, expected.size()) << lines[line];
+        EXPECT_EQ(std::regex_replace(lines[line], tag, "").find_first_not_of(' '), std::string::npos) << lines[line];
+    }
+    EXPECT_EQ(glyph, rendered.glyphs.size());
 }
 
 }  // namespace
