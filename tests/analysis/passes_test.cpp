@@ -180,6 +180,35 @@ TEST(LearnFromPage, OnlyShapesCloserThanTenTeach) {
     }
 }
 
+TEST(LearnFromPage, BoundedDistanceAgreesWithShapeDistance) {
+    // Every pair of rendered letters of like size (and some of unlike
+    // size): below the bound the bounded distance is the distance itself,
+    // otherwise it is at least the bound.
+    RenderOptions options;
+    options.pixel_size = 24;
+    const RenderedPage r = render_text(fonts::dejavu_sans, {"aceonusvxz mnhkbdpq 0O8B"}, options);
+    Scene s(r.page);
+    const LineRows rows{r.baselines[0] - 17, r.baselines[0] - 13, r.baselines[0] - 1, r.baselines[0] + 4};
+    std::vector<Box*> boxes;
+    for (const GlyphPlacement& g : r.glyphs) boxes.push_back(s.add_box(g.left, g.top, g.right, g.bottom, rows));
+    int measured = 0;
+    for (Box* a : boxes) {
+        for (Box* b : boxes) {
+            const int d = shape_distance(&s.job.page, a, &s.job.page, b, 160);
+            measured += d < 100;
+            for (const int bound : {1, 5, 10, 20, 50, 99}) {
+                const int below = shape_distance_below(&s.job.page, a, &s.job.page, b, 160, bound);
+                if (d < bound) {
+                    EXPECT_EQ(below, d) << bound;
+                } else {
+                    EXPECT_GE(below, bound) << d;
+                }
+            }
+        }
+    }
+    EXPECT_GT(measured, 100);
+}
+
 TEST(LearnFromPage, SmallBoxesDoNotLearn) {
     LearnScene l;
     const std::vector<const char*> low = {"########", "########", "########", "########", "########"};

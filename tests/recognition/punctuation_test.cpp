@@ -142,3 +142,25 @@ TEST(Punctuation, RenderedMarksAreReadByTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through the whole engine: letters on the line let the line finder place
+// it; the punctuation between them must come out in order.
+TEST(Punctuation, EngineReadsPunctuationBetweenWords) {
+    const std::string text = "nim. min, hin: him; nim - min = 'hi'";
+    for (const char* font : {fonts::dejavu_sans, fonts::dejavu_serif}) {
+        SCOPED_TRACE(font);
+        RenderOptions options;
+        options.pixel_size = 40;
+        const RenderedPage r = render_text(font, {text}, options);
+        const EngineResult result = run_engine_on(r.page);
+        ASSERT_EQ(result.status, INKREAD_OK);
+        std::string marks;
+        for (char c : result.text)
+            if (std::string(".,:;-='").find(c) != std::string::npos) marks += c;
+        EXPECT_EQ(marks, ".,:;-=''") << result.text;
+    }
+}
+
+}  // namespace
