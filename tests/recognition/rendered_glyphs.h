@@ -96,7 +96,9 @@ struct Glyph {
 
 // The glyph of one character of the line: its largest 8-connected ink
 // component. The holes are measured on the page like the dispatcher does.
-inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code) {
+// With whole set, the box and the glyph hold every component of the
+// character (an i with its dot merged, as joining leaves it).
+inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code, bool whole = false) {
     const GlyphPlacement* place = line.find(code);
     if (place == nullptr) return nullptr;
     const int pw = place->right - place->left + 1, ph = place->bottom - place->top + 1;
@@ -135,11 +137,13 @@ inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code) {
             if (label[y * pw + x] == best) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
+    if (whole) x0 = 0, x1 = pw - 1, y0 = 0, y1 = ph - 1;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     // Like the driver, keep also the components met by the middle row and a
     // row near the bottom (the dot of a dotted zero).
     std::vector<bool> kept(static_cast<size_t>(next) + 1, false);
     kept[best] = true;
+    if (whole) std::fill(kept.begin(), kept.end(), true);
     if (w > 4)
         for (int row : {h / 2, h - h / 8 - 1})
             for (int x = w / 4; x < w - w / 4 - 1; ++x) kept[label[(y0 + row) * pw + x0 + x]] = true;

@@ -1,0 +1,153 @@
+// The recognisers of the arched and stemmed letters n, m, h, M, N and H on
+// rendered glyphs in five fonts at two sizes and on drawn edge cases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "recognition/candidates.h"
+#include "recognition/recognisers.h"
+#include "rendered_glyphs.h"
+
+namespace {
+
+using rendered::Glyph;
+
+struct Recogniser {
+    char code;
+    int (*recognise)(GlyphContext*);
+};
+
+const Recogniser arch_recognisers[] = {
+    {'n', recognise_n}, {'m', recognise_m}, {'h', recognise_h},
+    {'M', recognise_M}, {'N', recognise_N}, {'H', recognise_H},
+};
+
+// Each letter is read as itself by its recogniser (no font or size here needs an exception).
+TEST(ArchRecognisers, ReadRenderedLettersAsThemselves) {
+    JobScope scope;
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        for (int size : rendered::test_sizes()) {
+            rendered::Line& line = rendered::line_for(font, size);
+            for (const Recogniser& r : arch_recognisers) {
+                std::unique_ptr<Glyph> g = rendered::make_glyph(line, r.code);
+                ASSERT_NE(g, nullptr);
+                r.recognise(&g->context);
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
+                             "': " + rendered::candidates_text(g->box));
+                EXPECT_EQ(g->box.code, r.code);
+                EXPECT_GE(g->box.candidate_weights[0], 95);
+            }
+        }
+    }
+}
+
+// No recogniser of the family proposes its letter for another letter of the
+// family or for a digit with a weight above what that character's own
+// recogniser gives it.
+TEST(ArchRecognisers, DoNotClaimTheOtherLetters) {
+    JobScope scope;
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        rendered::Line& line = rendered::line_for(font, 40);
+        for (char other : std::string("nmhMNH0123456789")) {
+            for (const Recogniser& r : arch_recognisers) {
+                if (r.code == other) continue;
+                std::unique_ptr<Glyph> g = rendered::make_glyph(line, other);
+                r.recognise(&g->context);
+                SCOPED_TRACE(std::string(font.name) + " '" + other + "' by the " + r.code +
+                             " recogniser: " + rendered::candidates_text(g->box));
+                EXPECT_LT(candidate_weight(&g->box, r.code), 95);
+            }
+        }
+    }
+}
+
+// Line rows for the drawn letters (box rows 2 .. 13): x-height letters on the base line.
+constexpr int T = -4, M = 2, B = 13, D = 17;
+
+std::unique_ptr<rendered::Drawn> draw(std::vector<const char*> rows) { return rendered::draw_glyph(rows, T, M, B, D); }
+
+const std::vector<const char*> drawn_n = {
+    "##..####..", "##.######.", "####....##", "###.....##", "##......##", "##......##",
+    "##......##", "##......##", "##......##", "##......##", "##......##", "##......##",
+};
+
+TEST(ArchRecognisers, NAtFullWeightIsReturned) {
+    JobScope scope;
+    std::unique_ptr<rendered::Drawn> d = draw(drawn_n);
+    EXPECT_EQ(recognise_n(&d->glyph.context), 'n');
+    EXPECT_EQ(d->glyph.box.candidate_weights[0], 100);
+}
+
+TEST(ArchRecognisers, NWithClosedBottomIsNoN) {
+    JobScope scope;
+    std::vector<const char*> closed = drawn_n;
+    closed.back() = "##########";
+    std::unique_ptr<rendered::Drawn> d = draw(closed);
+    ASSERT_EQ(d->glyph.context.hole_count, 1);
+    EXPECT_EQ(recognise_n(&d->glyph.context), unknown_code);
+    EXPECT_EQ(d->glyph.box.candidate_count, 0);
+}
+
+TEST(ArchRecognisers, MNeedsInnerGapsOfAboutTheSameWidth) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;
+        bool is_m;
+    };
+    const std::vector<Case> cases = {
+        {"gaps 4 and 4",
+         {"##.#####.#####..", "##############..", "###....###...###", "##.....##....###", "##.....##.....##",
+          "##.....##.....##", "##.....##.....##", "##.....##.....##", "##.....##.....##", "##.....##.....##",
+          "##.....##.....##", "##.....##.....##"},
+         true},
+        {"gaps 2 and 9",
+         {"##.###.#########.", "###############..", "####.###.......##", "##..##.........##", "##..##.........##",
+          "##..##.........##", "##..##.........##", "##..##.........##", "##..##.........##", "##..##.........##",
+          "##..##.........##", "##..##.........##"},
+         false},
+    };
+    for (const Case& c : cases) {
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = draw(c.rows);
+        recognise_m(&d->glyph.context);
+        EXPECT_EQ(candidate_weight(&d->glyph.box, 'm') > 0, c.is_m)
+            << c.what << ": " << rendered::candidates_text(d->glyph.box);
+    }
+}
+
+// An h whose top does not reach the ascender zone gets at most 97.
+TEST(ArchRecognisers, HNotTallGetsAtMost97) {
+    JobScope scope;
+    std::unique_ptr<Glyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[0], 40), 'h');
+    ASSERT_EQ(g->context.tall, 1);
+    g->context.tall = 0;
+    recognise_h(&g->context);
+    EXPECT_EQ(g->box.code, 'h');
+    EXPECT_LE(g->box.candidate_weights[0], 97);
+}
+
+TEST(ArchRecognisers, NarrowGlyphsAreNeverAccepted) {
+    struct Case {
+        std::vector<const char*> rows;
+        const char* letters;  // the letters that need more width
+    };
+    const std::vector<Case> cases = {
+        {{"##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "##"}, "nmhMNH"},
+        {{"#..#", "##.#", "#.##", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#"}, "mMN"},
+        {{"#..#", "#..#", "#..#", "#..#", "#..#", "####", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#"}, "mMN"},
+    };
+    for (const Case& c : cases) {
+        for (const Recogniser& r : arch_recognisers) {
+            if (std::string(c.letters).find(r.code) == std::string::npos) continue;
+            JobScope scope;
+            std::unique_ptr<rendered::Drawn> d = draw(c.rows);
+            r.recognise(&d->glyph.context);
+            EXPECT_EQ(candidate_weight(&d->glyph.box, r.code), 0)
+                << r.code << " on a " << std::strlen(c.rows[0]) << " pixel wide box";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The stroke recognisers for l, i, j, I and J on rendered glyphs in five fonts
+// at two sizes, on merged dots, and on drawn edge cases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recognition/candidates.h"
+#include "recognition/recognisers.h"
+#include "rendered_glyphs.h"
+
+namespace {
+
+using rendered::Glyph;
+
+// Asks the two recognisers as the dispatcher does: l first and alone, then
+// i, j, I and J when l did not end the chain.
+void read_stroke(Glyph& g) {
+    if (recognise_l(&g.box, &g.image, g.context.threshold) == unknown_code) recognise_ij(&g.context);
+}
+
+struct Exception {
+    const char* font;
+    int size;
+    char code;
+    char read;  // what is read instead (0: nothing)
+    const char* reason;
+};
+
+const char* const serif_l =
+    "l rule, step 6 (ends of the stroke): the flag at the top and the foot serif are both wider than "
+    "smax + W/8 + 1, the shape of a serif I; recognise_ij's I rule then finds the serifs unequal";
+const char* const sans_I =
+    "a bare stroke: the l rule gives 99 (100 capped at 99 by step 35), the I rule 98 (step 16: right_gap(H/4) < 2; "
+    "step 19: the box is full); context correction settles I and l";
+
+const Exception stroke_exceptions[] = {
+    {"DejaVuSerif", 24, 'l', 0, serif_l},    {"DejaVuSerif", 40, 'l', 0, serif_l},
+    {"LiberationSerif", 40, 'l', 0, serif_l}, {"LiberationMono", 24, 'l', 0, serif_l},
+    {"LiberationMono", 40, 'l', 0, serif_l}, {"DejaVuSans", 24, 'I', 'l', sans_I},
+    {"DejaVuSans", 40, 'I', 'l', sans_I},    {"LiberationSans", 24, 'I', 'l', sans_I},
+    {"LiberationSans", 40, 'I', 'l', sans_I},
+};
+
+TEST(StrokeRecognisers, ReadRenderedStrokesAsThemselves) {
+    JobScope scope;
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        for (int size : rendered::test_sizes()) {
+            rendered::Line& line = rendered::line_for(font, size);
+            for (char code : std::string("lijIJ")) {
+                std::unique_ptr<Glyph> g = rendered::make_glyph(line, code);
+                ASSERT_NE(g, nullptr);
+                read_stroke(*g);
+                const Exception* e = nullptr;
+                for (const Exception& x : stroke_exceptions)
+                    if (std::strcmp(x.font, font.name) == 0 && x.size == size && x.code == code) e = &x;
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + code +
+                             "': " + rendered::candidates_text(g->box));
+                if (e == nullptr) {
+                    EXPECT_EQ(g->box.code, code);
+                } else {
+                    EXPECT_EQ(g->box.code, e->read == 0 ? unknown_code : e->read) << e->reason;
+                }
+            }
+        }
+    }
+}
+
+// i and j whose dot was joined to the stem (the accent test counts one mark above).
+TEST(StrokeRecognisers, ReadMergedDots) {
+    JobScope scope;
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        for (int size : rendered::test_sizes()) {
+            rendered::Line& line = rendered::line_for(font, size);
+            for (char code : {'i', 'j'}) {
+                std::unique_ptr<Glyph> g = rendered::make_glyph(line, code, true);
+                g->box.accent_count = 1;
+                const int r = recognise_ij(&g->context);
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " merged '" + code +
+                             "': " + rendered::candidates_text(g->box));
+                // A narrow j at 24 px: the short form of i takes it. Its centre column W/2
+                // runs down the stem into the descender, and the lowest ink Yl only has to
+                // reach line_base - 2, so the descender passes for an i's foot.
+                const bool narrow_j = code == 'j' && size == 24 &&
+                                      (std::strcmp(font.name, "DejaVuSans") == 0 ||
+                                       std::strcmp(font.name, "LiberationSans") == 0 ||
+                                       std::strcmp(font.name, "LiberationSerif") == 0);
+                EXPECT_EQ(g->box.code, narrow_j ? 'i' : code);
+                EXPECT_EQ(r, g->box.code);
+                if (code == 'i' && size == 40 && std::strcmp(font.name, "DejaVuSans") == 0) {
+                    // The short form returns at once: the j rule, which takes the
+                    // same stem when the short form does not, adds nothing.
+                    EXPECT_EQ(g->box.candidate_count, 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(StrokeRecognisers, JAtFullWeightEndsTheRecogniser) {
+    JobScope scope;
+    std::unique_ptr<Glyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[2], 40), 'J');
+    EXPECT_EQ(recognise_ij(&g->context), 'J');
+    EXPECT_EQ(g->box.candidate_weights[0], 100);
+}
+
+TEST(StrokeRecognisers, LWeightLimits) {
+    JobScope scope;
+    rendered::Line& line = rendered::line_for(rendered::test_fonts()[0], 40);  // DejaVu Sans
+    // Never above 99.
+    std::unique_ptr<Glyph> l = rendered::make_glyph(line, 'l');
+    EXPECT_EQ(recognise_l(&l->box, &l->image, l->context.threshold), unknown_code);
+    EXPECT_EQ(l->box.code, 'l');
+    EXPECT_EQ(l->box.candidate_weights[0], 99);
+    // A mark above: no l.
+    std::unique_ptr<Glyph> marked = rendered::make_glyph(line, 'l');
+    marked->box.accent_count = 1;
+    recognise_l(&marked->box, &marked->image, marked->context.threshold);
+    EXPECT_EQ(marked->box.candidate_count, 0);
+    // A short box (an i's stem, top below the middle of the ascender zone): at most 80.
+    std::unique_ptr<Glyph> stem = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[3], 24), 'i');
+    recognise_l(&stem->box, &stem->image, stem->context.threshold);
+    ASSERT_EQ(stem->box.candidate_count, 1) << rendered::candidates_text(stem->box);
+    EXPECT_LE(stem->box.candidate_weights[0], 80);
+}
+
+TEST(StrokeRecognisers, NoLForLowOrWideBoxes) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;
+    };
+    const std::vector<Case> cases = {
+        {"six rows", {"##", "##", "##", "##", "##", "##"}},
+        {"as wide as high", {"#######", "#######", "#######", "#######", "#######", "#######", "#######"}},
+    };
+    for (const Case& c : cases) {
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, 0, 2, 8, 12);
+        Glyph& g = d->glyph;
+        EXPECT_EQ(recognise_l(&g.box, &g.image, g.context.threshold), unknown_code) << c.what;
+        EXPECT_EQ(g.box.candidate_count, 0) << c.what << ": " << rendered::candidates_text(g.box);
+    }
+}
+
+// A stroke of height h and width 3 slanting from the upper right to the lower left.
+std::vector<std::string> slanted_stroke(int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row(static_cast<size_t>(w), '.');
+        const int x = (w - 3) - (w - 3) * y / (h - 1);
+        for (int k = 0; k < 3; ++k) row[static_cast<size_t>(x + k)] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A straight stroke over a hundred rows long, one column in from the left edge:
+// l ends the chain and the straight-l flag is set.
+std::vector<std::string> long_straight_stroke() {
+    std::vector<std::string> rows(104, ".#######.");
+    return rows;
+}
+
+std::unique_ptr<rendered::Drawn> draw(const std::vector<std::string>& rows, int line_top, int line_mean, int line_base,
+                                      int line_bottom) {
+    std::vector<const char*> pointers;
+    for (const std::string& r : rows) pointers.push_back(r.c_str());
+    return rendered::draw_glyph(pointers, line_top, line_mean, line_base, line_bottom);
+}
+
+// Whether a slanted stroke gets an l on the calling thread.
+bool slanted_stroke_gets_l() {
+    JobScope scope;
+    std::unique_ptr<rendered::Drawn> d = draw(slanted_stroke(9, 24), 2, 8, 25, 30);
+    Glyph& g = d->glyph;
+    recognise_l(&g.box, &g.image, g.context.threshold);
+    return candidate_weight(&g.box, 'l') > 0;
+}
+
+TEST(StrokeRecognisers, StraightLFlagBelongsToItsThread) {
+    bool before = false, after = false, other_thread = false;
+    std::thread first([&] {
+        before = slanted_stroke_gets_l();
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = draw(long_straight_stroke(), 2, 20, 105, 115);
+        Glyph& g = d->glyph;
+        EXPECT_EQ(recognise_l(&g.box, &g.image, g.context.threshold), 'l') << rendered::candidates_text(g.box);
+        after = slanted_stroke_gets_l();
+    });
+    first.join();
+    std::thread second([&] { other_thread = slanted_stroke_gets_l(); });
+    second.join();
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(other_thread);
+}
+
+}  // namespace
