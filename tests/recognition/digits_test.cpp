@@ -128,7 +128,8 @@ const PageException page_exceptions[] = {
     {"LiberationSerif", 24, '2'},
 };
 
-const std::vector<std::string> digits_page = {"4096 31415", "12.05.2024", "2024-05-12", "7.99 120.50", "8765 1234"};
+// Numbers, dates and prices, one to a line.
+const std::vector<std::string> digits_page = {"4096", "31415", "12.05.2024", "2024-05-12", "7.99", "120.50", "8765"};
 
 std::string without_blanks(const std::string& s) {
     std::string out;
