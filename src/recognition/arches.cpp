@@ -460,8 +460,11 @@ namespace {
 
 // Where an N's diagonal was found: the page row D (box-relative) with the
 // column E left of it, the column C right of the diagonal, the glyph row that
-// must cross once right of C and twice left of it, and whether the line of the
-// next test should end h/8 higher.
+// must cross once right of C and twice left of it, and whether the line from
+// (E, D) to the right edge ends h/8 higher. It does in the first form: row D
+// there crosses the glyph once, so only a rising line can meet the diagonal
+// and the right stem apart; in the second form D is the last row of the gap
+// above the diagonal, where the row itself meets both.
 struct NDiagonal {
     int D, E, C, split_row;
     bool line_ends_higher;
@@ -556,7 +559,8 @@ int recognise_N(GlyphContext* context) {
     if (g.crossings(d.C, d.split_row, W, d.split_row) != 1 || g.crossings(0, d.split_row, d.C, d.split_row) != 2)
         return reject(a);
 
-    // Below the diagonal the gap after the left stem only widens.
+    // Below the diagonal the gap after the left stem only widens: a gap more
+    // than w/8 + 1 narrower than the widest so far (the last one included) rejects.
     int F = 100;
     const int bh = a.box->bottom - a.box->top;
     for (int y = std::max(d.D, d.split_row), widest = 0; y <= bh - h / 4 - 1; ++y) {
