@@ -66,6 +66,8 @@ InterfaceText save_region_through_jpeg(DevilImage& image, const char* file, int 
                        detail);
     if (!ilSave(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [3]. ", devil_error_text());
     image.renew();
+    while (ilGetError() != IL_NO_ERROR) {
+    }
     if (!ilLoad(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [4]. ", devil_error_text());
     if (!iluCrop(start_x, start_y, 0, width, height, 1))
         return failure("#ERROR: Image processing error [5]. ", devil_error_text());

@@ -3,6 +3,7 @@
 // rectangles are checked and cut where they lie, and bad files give their
 // error texts without leaving a file behind.
 #include <IL/il.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -267,6 +268,20 @@ TEST_F(InterfaceTest, UnknownCharactersBecomeBlanks) {
     EXPECT_FALSE(cleaned.failed);
     EXPECT_EQ(cleaned.text, replace_all(raw.text, "#&*!@", " "));
     EXPECT_EQ(cleaned.text.find("#&*!@"), std::string::npos);
+}
+
+TEST_F(InterfaceTest, ATemporaryDirectoryNamedLikeAPcxFileIsPassedOver) {
+    // The page reader would take any page file under it for a PCX file.
+    const std::string pgm = save_pgm(sample_page(), "page.pgm");
+    const std::string want = take(OCR(pgm.c_str(), -1));
+    const std::string pcx_named = path("scans.pcx");
+    ASSERT_EQ(mkdir(pcx_named.c_str(), 0700), 0);
+    setenv("TMPDIR", pcx_named.c_str(), 1);
+    const InterfaceText r = recognise_image(pgm.c_str(), -1, library_options());
+    setenv("TMPDIR", temp.c_str(), 1);
+    EXPECT_FALSE(r.failed) << r.text;
+    EXPECT_EQ(r.text, want);
+    EXPECT_EQ(folder_entries(pcx_named), std::vector<std::string>{});
 }
 
 TEST_F(InterfaceTest, NoTemporaryDirectoryGivesAnErrorText) {
