@@ -61,7 +61,6 @@ int ask_recognisers(GlyphContext* g) {
     auto ask = [&](int (*recognise)(GlyphContext*)) {
         if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
     };
-    (void)ask;
     //  1 e, E
     //  2 f
     //  3 B, b

@@ -2,6 +2,7 @@
 // attempt without the accent and its composition, and the picture limit.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "analysis/pixels.h"
@@ -107,6 +108,33 @@ TEST(Driver, ClosedBottomIsPunchedOpen) {
     EXPECT_EQ(s.pixel(14, 30), 176);  // the middle of the bottom run, now background
     EXPECT_EQ(s.pixel(13, 30), 0);
     EXPECT_EQ(s.job.pixel_filter, 0);
+}
+
+// Each thread has its own glyph buffer: two pages read at once give the
+// same answers as one read alone.
+TEST(Driver, ThreadsDoNotShareTheGlyph) {
+    auto read_many = [](int* wrong) {
+        for (int i = 0; i < 50; ++i) {
+            Scene s(40, 60);
+            const std::vector<const char*> dot = {".###.", "#####", "#####", "#####", ".###."};
+            for (int y : {19, 31}) {
+                int r = 0;
+                for (const char* row : dot) s.draw(10, y + r++, {row});
+            }
+            s.draw(20, 26, {"################", "################", "################"});
+            Box* colon = s.add_box(10, 19, 14, 35, line);
+            Box* dash = s.add_box(20, 26, 35, 28, line);
+            *wrong += recognise_box(colon, 160, 0) != ':';
+            *wrong += recognise_box(dash, 160, 0) != '-';
+        }
+    };
+    int wrong_a = 0, wrong_b = 0;
+    std::thread a(read_many, &wrong_a);
+    std::thread b(read_many, &wrong_b);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong_a, 0);
+    EXPECT_EQ(wrong_b, 0);
 }
 
 }  // namespace
