@@ -38,8 +38,8 @@ int recognise_pass(Pixmap* page, int mode) {
             c = recognise_box(p, t, 0);
             if (c == unknown_code && t + 32 < 256) c = recognise_box(p, t + 32, 0);
         }
-        // A box still unknown would be looked up in the character database
-        // here when mode has mode_database; the engine has no database yet.
+        // With mode_database a box still unknown is looked up in the character
+        // database here; that lookup is not part of the engine.
         ++k;
         report_progress(-1, 100 * k / n);
     });
