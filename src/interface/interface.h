@@ -2,6 +2,7 @@
 // The library interface: image files loaded with DevIL, cropped on request,
 // written as a page file and read by the engine; the engine's bar-code markers
 // rewritten or extracted afterwards.
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ std::string temp_file_name();
 // Removes the file of that name when it goes out of scope, on every path.
 struct TempFile {
     std::string name = temp_file_name();
+    int error = errno;  // why no file could be made, when name is empty
     TempFile() = default;
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;

@@ -26,13 +26,15 @@ InterfaceText failure(std::string text, std::string detail = {}) {
 
 InterfaceText success(std::string text) { return InterfaceText{std::move(text), false, {}}; }
 
-InterfaceText no_temp_file() {
-    return failure("#ERROR: Failed to create a temporary file", std::strerror(errno));
+InterfaceText no_temp_file(const TempFile& page) {
+    return failure("#ERROR: Failed to create a temporary file", std::strerror(page.error));
 }
 
 // Reads every page of the loaded image, the first one active, through the page file.
-InterfaceText read_pages(DevilImage& image, const std::string& page, const EngineOptions& options, PageReader read) {
-    if (page.empty()) return no_temp_file();
+InterfaceText read_pages(DevilImage& image, const TempFile& page_file, const EngineOptions& options,
+                         PageReader read) {
+    if (page_file.name.empty()) return no_temp_file(page_file);
+    const std::string& page = page_file.name;
     std::string pages;
     if (!ilActiveImage(0)) return {};
     for (ILuint k = 0;; ++k) {
@@ -115,8 +117,8 @@ InterfaceText recognise_image(const char* file, int type, const EngineOptions& o
         std::string detail;
         if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
         // DevIL counts the images after the first one.
-        if (ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, page.name, options, read);
-        if (page.name.empty()) return no_temp_file();
+        if (ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, page, options, read);
+        if (page.name.empty()) return no_temp_file(page);
         if (!ilSave(IL_PNM, page.name.c_str())) return failure(devil_error_text());
     }
     return read(page.name, options);
@@ -128,7 +130,7 @@ InterfaceText recognise_pages(const char* file, int type, const EngineOptions& o
     DevilImage image;
     std::string detail;
     if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
-    return read_pages(image, page.name, options, read);
+    return read_pages(image, page, options, read);
 }
 
 InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
@@ -146,7 +148,7 @@ InterfaceText recognise_region(const char* file, int type, int start_x, int star
         if (height < 0 || height > h - start_y) return failure("#ERROR: Invalid height");
         if (!iluCrop(start_x, start_y, 0, width, height, 1))
             return failure("#ERROR: Failed to crop the image", devil_error_text());
-        if (page.name.empty()) return no_temp_file();
+        if (page.name.empty()) return no_temp_file(page);
         if (!ilSave(IL_PNM, page.name.c_str())) {
             InterfaceText retried =
                 save_region_through_jpeg(image, file, type, start_x, start_y, width, height, page.name);

@@ -289,6 +289,7 @@ TEST_F(InterfaceTest, NoTemporaryDirectoryGivesAnErrorText) {
     const std::string pgm = save_pgm(sample_page(), "page.pgm");
     EXPECT_EQ(take(OCR(pgm.c_str(), -1)), "#ERROR: Failed to create a temporary file");
     EXPECT_EQ(take(OCRpart(pgm.c_str(), -1, 0, 0, 5, 5)), "#ERROR: Failed to create a temporary file");
+    EXPECT_EQ(recognise_image(pgm.c_str(), -1, library_options()).detail, "No such file or directory");
     setenv("TMPDIR", temp.c_str(), 1);
 }
 
