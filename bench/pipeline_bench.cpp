@@ -1,17 +1,16 @@
-// The whole pipeline on an A4 page at 300 dpi (2480 x 3508 pixels, 60 lines
-// of 10-point serif text, about 3,800 glyphs) with box recognition off, as
-// the layout is measured before any character is read; once as one run and
-// once step by step, each step's share reported as a counter in
-// milliseconds per page. Peak memory is the process's resident peak (the
-// rendered page and its copies included).
+// The whole pipeline on the shared A4 page at 300 dpi (2480 x 3508 pixels,
+// about 50 lines of 10-point serif text) with box recognition off, as the
+// layout is measured before any character is read; once as one run and once
+// step by step, each step's share reported as a counter in milliseconds per
+// page. Peak memory is the process's resident peak (the rendered page and
+// its copies included).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstring>
-#include <string>
 #include <vector>
 
+#include "a4_page.h"
 #include "analysis/box.h"
 #include "analysis/components.h"
 #include "analysis/dust.h"
@@ -25,43 +24,10 @@
 #include "engine/pipeline.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
-#include "render.h"
 
 namespace {
 
-constexpr int a4_width = 2480;   // pixels at 300 dpi
-constexpr int a4_height = 3508;
-constexpr int text_size = 42;    // 10 points at 300 dpi, in pixels per em
-constexpr int page_lines = 60;
 constexpr int layout_mode = 0x138;  // no box recognition, unknown marker, no splitting, no context
-
-// The page, rendered once.
-const GreyPage& a4_page() {
-    static const GreyPage page = [] {
-        static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
-                                            "pack", "my", "box", "with", "five", "dozen", "liquor", "jugs",
-                                            "while", "six", "big", "men", "were", "away", "in", "field"};
-        std::vector<std::string> lines;
-        size_t w = 0;
-        for (int i = 0; i < page_lines; ++i) {
-            std::string line;
-            while (line.size() < 66) {
-                if (!line.empty()) line += ' ';
-                line += words[w++ % std::size(words)];
-            }
-            lines.push_back(line);
-        }
-        RenderOptions o;
-        o.pixel_size = text_size;
-        o.margin = 0;
-        o.line_spacing = 1.25;
-        const RenderedPage text = render_text(fonts::liberation_serif, lines, o);
-        GreyPage out(a4_width, a4_height);
-        paste(out, text.page, 200, 200);
-        return out;
-    }();
-    return page;
-}
 
 double peak_rss_mib() {
     rusage usage{};
@@ -75,7 +41,7 @@ struct PageJob {
     explicit PageJob(int mode) {
         job_init(&job);
         current_job = &job;
-        const GreyPage& page = a4_page();
+        const GreyPage& page = a4::page().page;
         job.page_pixels = page.pixels;
         job.page = Pixmap{job.page_pixels.data(), page.width, page.height, 1};
         job.mode = mode;

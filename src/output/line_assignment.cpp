@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "analysis/box.h"
 #include "engine/job.h"
@@ -76,59 +78,75 @@ int insert_spaces_and_breaks(Pixmap* page, int space_width) {
     if (c <= 0) c = 1;  // only a negative average height gets here; keeps the scaling defined
     int L = -1;
     int e = space_width;
-    int status = 0;
     enum Kind { none, line_break, space };
 
-    if (list_begin(&job->boxes) != 0) return 0;
-    while (job->boxes.cur[job->boxes.level] != nullptr) {
-        Node* node = job->boxes.cur[job->boxes.level];
-        Box* b = static_cast<Box*>(node->data);
-        Kind kind = none;
-        if (b->line > L) {
-            if (L >= 0) kind = line_break;
-            L = b->line;
-            // The word-space width scaled to this line's height.
-            if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
-        }
-        const Box* p = node->prev != nullptr ? static_cast<const Box*>(node->prev->data) : nullptr;
-        if (p != nullptr) {
-            if (L != 0 && b->line == 0 && kind == none) kind = space;  // a box without a line after lined text
-            if (kind == none) {
-                const int gap = b->left - p->right > 0 ? b->left - p->right : 0;
-                if (gap >= e - 1) kind = space;
+    // The new order of the list, the inserted boxes in front of the boxes
+    // they precede; the list is relinked once at the end rather than searched
+    // for every insertion. Until then the new boxes are owned by made.
+    std::vector<Box*> order;
+    std::vector<Box*> made;
+    auto give_up = [&](const char* why) {
+        for (Box* n : made) std::free(n);
+        job->failure = Status::failure(why);
+        return 1;
+    };
+    try {
+        order.reserve(static_cast<size_t>(job->boxes.size));
+        const Box* p = nullptr;
+        for (Node* node = job->boxes.first; node != nullptr; node = node->next) {
+            Box* b = static_cast<Box*>(node->data);
+            Kind kind = none;
+            if (b->line > L) {
+                if (L >= 0) kind = line_break;
+                L = b->line;
+                // The word-space width scaled to this line's height.
+                if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
             }
-        }
-        if (p != nullptr && kind != none) {
-            Box* n = static_cast<Box*>(std::calloc(1, sizeof(Box)));
-            if (n == nullptr) {
-                job->failure = Status::failure("out of memory for a space box");
-                status = 1;
-                break;
+            if (p != nullptr) {
+                if (L != 0 && b->line == 0 && kind == none) kind = space;  // a box without a line after lined text
+                if (kind == none) {
+                    const int gap = b->left - p->right > 0 ? b->left - p->right : 0;
+                    if (gap >= e - 1) kind = space;
+                }
             }
-            const bool is_break = kind == line_break;
-            n->left = is_break ? (b->line >= 0 && b->line < max_lines ? t.left[b->line] : 0) : p->right + 2;
-            n->right = b->left - 2;
-            n->top = is_break ? p->bottom : b->top;
-            n->bottom = is_break ? b->top : b->bottom;
-            n->seed_x = b->left - 1;
-            n->seed_y = b->top;
-            n->code = is_break ? 10 : 32;
-            n->group_id = -1;
-            n->line = b->line;
-            n->line_top = b->line_top;
-            n->line_mean = b->line_mean;
-            n->line_base = b->line_base;
-            n->line_bottom = b->line_bottom;
-            n->pixmap = page;
-            if (list_insert_before(&job->boxes, b, n) != 0) {
-                std::free(n);
-                job->failure = Status::failure("out of memory for a space box");
-                status = 1;
-                break;
+            if (p != nullptr && kind != none) {
+                made.push_back(nullptr);
+                Box* n = static_cast<Box*>(std::calloc(1, sizeof(Box)));
+                if (n == nullptr) return give_up("out of memory for a space box");
+                made.back() = n;
+                const bool is_break = kind == line_break;
+                n->left = is_break ? (b->line < max_lines ? t.left[b->line] : 0) : p->right + 2;
+                n->right = b->left - 2;
+                n->top = is_break ? p->bottom : b->top;
+                n->bottom = is_break ? b->top : b->bottom;
+                n->seed_x = b->left - 1;
+                n->seed_y = b->top;
+                n->code = is_break ? 10 : 32;
+                n->group_id = -1;
+                n->line = b->line;
+                n->line_top = b->line_top;
+                n->line_mean = b->line_mean;
+                n->line_base = b->line_base;
+                n->line_bottom = b->line_bottom;
+                n->pixmap = page;
+                order.push_back(n);
             }
+            order.push_back(b);
+            p = b;
         }
-        list_advance(&job->boxes);
+    } catch (const std::bad_alloc&) {
+        return give_up("out of memory for the box order");
     }
-    list_end(&job->boxes);
-    return status;
+    if (order.size() == static_cast<size_t>(job->boxes.size)) return 0;
+
+    // Relink: the list owns every box again; a box that finds no node is released.
+    list_clear(&job->boxes);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (list_append(&job->boxes, order[i]) != 0) {
+            for (size_t k = i; k < order.size(); ++k) free_box(order[k]);
+            job->failure = Status::failure("out of memory for the box list");
+            return 1;
+        }
+    }
+    return 0;
 }
