@@ -3,6 +3,7 @@
 // successor, and is released when the last level standing on it moves on.
 #include "engine/list.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -156,7 +157,26 @@ void list_end(List* list) {
 }
 
 void list_sort(List* list, int (*compare)(const void*, const void*)) {
-    if (list == nullptr || compare == nullptr) return;
+    if (list == nullptr || compare == nullptr || list->size < 2) return;
+    // The repeated adjacent exchange moves a node in front of its predecessor
+    // exactly when compare(predecessor, node) > 0, and n passes leave the list
+    // fully ordered with equal items in their old order. A stable merge sort
+    // over the same relation gives that order in n log n; it needs an array of
+    // the nodes, and the exchange passes remain for when there is no memory.
+    auto* nodes = static_cast<Node**>(std::malloc(sizeof(Node*) * list->size));
+    if (nodes != nullptr) {
+        int n = 0;
+        for (Node* p = list->first; p != nullptr; p = p->next) nodes[n++] = p;
+        std::stable_sort(nodes, nodes + n, [compare](const Node* a, const Node* b) { return compare(b->data, a->data) > 0; });
+        for (int i = 0; i < n; ++i) {
+            nodes[i]->prev = i > 0 ? nodes[i - 1] : nullptr;
+            nodes[i]->next = i + 1 < n ? nodes[i + 1] : nullptr;
+        }
+        list->first = nodes[0];
+        list->last = nodes[n - 1];
+        std::free(nodes);
+        return;
+    }
     for (int pass = 0; pass < list->size; ++pass) {
         Node* p = list->first != nullptr ? list->first->next : nullptr;
         while (p != nullptr) {

@@ -150,6 +150,33 @@ TEST(List, SortsBoxesByLineThenLeft) {
     list_clear(&list);
 }
 
+TEST(List, SortMatchesAdjacentExchangeOnManyBoxesWithTies) {
+    // The order n passes of adjacent exchanges produce, computed on an array.
+    std::vector<Box> boxes(300);
+    std::vector<Box*> expected;
+    List list;
+    list_init(&list);
+    unsigned seed = 7;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        boxes[i] = Box{};
+        boxes[i].line = static_cast<int>(seed >> 16) % 5;
+        boxes[i].left = static_cast<int>(seed >> 8) % 20;
+        list_append(&list, &boxes[i]);
+        expected.push_back(&boxes[i]);
+    }
+    for (size_t pass = 0; pass < expected.size(); ++pass)
+        for (size_t k = 1; k < expected.size(); ++k)
+            if (compare_box_order(expected[k - 1], expected[k]) > 0) std::swap(expected[k - 1], expected[k]);
+    list_sort(&list, compare_box_order);
+    std::vector<Box*> forward, backward;
+    for (Node* n = list.first; n != nullptr; n = n->next) forward.push_back(static_cast<Box*>(n->data));
+    for (Node* n = list.last; n != nullptr; n = n->prev) backward.insert(backward.begin(), static_cast<Box*>(n->data));
+    EXPECT_EQ(forward, expected);
+    EXPECT_EQ(backward, expected);
+    list_clear(&list);
+}
+
 TEST(List, FreeReleasesEveryItem) {
     List list;
     list_init(&list);
