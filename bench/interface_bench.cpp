@@ -1,9 +1,10 @@
 // What the library interface adds to a page: DevIL loading the image and
 // writing the page file, measured with a page reader that does nothing, on an
 // A4 page at 300 dpi (2480 x 3508 pixels) in three formats; then OCR on a
-// small page against the engine alone on the same page, and OCR from one and
-// from two threads (the engine runs outside the DevIL lock, so two threads
-// should read nearly twice the pages of one on two cores).
+// small page against the engine alone on the same page, each from one and
+// from two threads. With two threads the time is that of one page in each
+// thread: the same as with one thread when the calls do not wait for each
+// other (the engine runs outside the DevIL lock).
 #include <IL/il.h>
 #include <benchmark/benchmark.h>
 
@@ -78,14 +79,20 @@ BENCHMARK_CAPTURE(BM_interface_overhead, png, IL_PNG, std::string(".png"))->Unit
 BENCHMARK_CAPTURE(BM_interface_overhead, tiff, IL_TIF, std::string(".tif"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_interface_overhead, pgm, IL_PNM, std::string(".pgm"))->Unit(benchmark::kMillisecond);
 
+// A file made once and removed when the program ends.
+struct ScratchFile {
+    std::string name;
+    ~ScratchFile() { std::remove(name.c_str()); }
+};
+
 // A small page of eight lines, for whole recognitions.
 const std::string& small_png() {
-    static const std::string file = page_file(text_page(24, 8), IL_PNG, ".png");
-    return file;
+    static const ScratchFile file{page_file(text_page(24, 8), IL_PNG, ".png")};
+    return file.name;
 }
 const std::string& small_pgm() {
-    static const std::string file = page_file(text_page(24, 8), IL_PNM, ".pgm");
-    return file;
+    static const ScratchFile file{page_file(text_page(24, 8), IL_PNM, ".pgm")};
+    return file.name;
 }
 
 void BM_engine_alone(benchmark::State& state) {
@@ -99,11 +106,10 @@ void BM_engine_alone(benchmark::State& state) {
         std::free(text);
     }
 }
-BENCHMARK(BM_engine_alone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_engine_alone)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(2)->UseRealTime();
 
 void BM_OCR(benchmark::State& state) {
     for (auto _ : state) std::free(OCR(small_png().c_str(), -1));
-    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OCR)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(2)->UseRealTime();
 
