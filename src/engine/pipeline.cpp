@@ -8,6 +8,7 @@
 #include "analysis/lines.h"
 #include "analysis/passes.h"
 #include "analysis/repairs.h"
+#include "barcode/detect.h"
 #include "engine/image_files.h"
 #include "engine/progress.h"
 #include "output/line_assignment.h"
@@ -43,7 +44,7 @@ int run_pipeline(Job* job) {
     report(10);
     // [dust] remove_dust and the hole pass that follows it
     report(12);
-    // [barcodes] find_bar_codes
+    find_bar_codes(job);
     // [pictures] classify_pictures, absorb_pictures
     estimate_skew(job);
     find_text_lines(page, job->mode);
