@@ -76,13 +76,15 @@ int normalise_grey(uint8_t* data, int stride, int x0, int y0, int w, int h, int 
     }
 
     if (t < min || t >= max) t = (min + max) / 2;
+    // The new value depends on the old one only: one table for the region.
+    std::array<uint8_t, 256> rewrite{};
+    for (int v = 0; v < 256; ++v) {
+        const int n = v > t ? 255 + (v - max) * 80 / (max - t + 1) : (v - min) * 150 / (t - min + 1);
+        rewrite[v] = static_cast<uint8_t>(clamp_grey(n));
+    }
     for (int j = 0; j < h; ++j) {
         uint8_t* row = data + int64_t{y0 + j} * stride + x0;
-        for (int i = 0; i < w; ++i) {
-            const int v = row[i];
-            const int n = v > t ? 255 + (v - max) * 80 / (max - t + 1) : (v - min) * 150 / (t - min + 1);
-            row[i] = static_cast<uint8_t>(clamp_grey(n));
-        }
+        for (int i = 0; i < w; ++i) row[i] = rewrite[row[i]];
     }
     return t;
 }

@@ -3,11 +3,17 @@
 // (phase, percent) between them.
 #include "engine/pipeline.h"
 
+#include <new>
+
 #include "analysis/box.h"
+#include "analysis/components.h"
+#include "analysis/dust.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
 #include "analysis/passes.h"
+#include "analysis/pictures.h"
 #include "analysis/repairs.h"
+#include "analysis/threshold.h"
 #include "barcode/detect.h"
 #include "engine/image_files.h"
 #include "engine/progress.h"
@@ -18,11 +24,14 @@ namespace {
 
 void report(int phase) { report_progress(phase, 0); }
 
-// The debug drawings need the debug copy's pixel buffer; without it they are skipped.
-void draw_debug(Job* job, const char* name, int style) {
-    if (!(job->verbose & verbose_debug_image) || job->debug_image.data == nullptr) return;
+// The debug drawings need the debug copy's pixel buffer; without it they are
+// skipped. False when the drawing could not be written: the run stops then.
+bool draw_debug(Job* job, const char* name, int style) {
+    if (!(job->verbose & verbose_debug_image) || job->debug_image.data == nullptr) return true;
     Status s = draw_debug_image(name, &job->debug_image, &job->page, style);
-    if (!s.ok() && job->failure.ok()) job->failure = s;
+    if (s.ok()) return true;
+    if (job->failure.ok()) job->failure = s;
+    return false;
 }
 
 }  // namespace
@@ -30,27 +39,38 @@ void draw_debug(Job* job, const char* name, int style) {
 int run_pipeline(Job* job) {
     Pixmap* page = &job->page;
     report(0);
-    // [threshold] compute_threshold when job->threshold is 0, normalise_grey, threshold = 160
+    if (job->threshold == 0)
+        job->threshold = compute_threshold(page->data, page->width, 0, 0, page->width, page->height);
+    normalise_grey(page->data, page->width, 0, 0, page->width, page->height, job->threshold);
+    job->threshold = 160;
     report(5);
     if (job->verbose & verbose_debug_image) {
         const int64_t size = int64_t{page->width} * page->height;
-        job->debug_pixels.assign(static_cast<size_t>(size), 0);
-        job->debug_image = Pixmap{job->debug_pixels.data(), 0, 0, 1};
+        // Without memory for the copy the run goes on; the drawings are then skipped.
+        try {
+            job->debug_pixels.assign(static_cast<size_t>(size), 0);
+        } catch (const std::bad_alloc&) {
+            job->debug_pixels.clear();
+        }
+        job->debug_image = Pixmap{job->debug_pixels.empty() ? nullptr : job->debug_pixels.data(), 0, 0, 1};
         copy_region(page, 0, 0, page->width, page->height, &job->debug_image, size);
     }
     // [database] load the character database when mode has bit 0x02
     report(8);
-    // [components] extract_components; return 1 when box_count is 0
+    extract_components(page);
+    if (!job->failure.ok()) return 0;
+    if (job->box_count == 0) return 1;
     report(10);
-    // [dust] remove_dust and the hole pass that follows it
+    remove_dust();
     report(12);
     find_bar_codes(job);
-    // [pictures] classify_pictures, absorb_pictures
+    classify_pictures();
+    absorb_pictures();
     estimate_skew(job);
     find_text_lines(page, job->mode);
     report(20);
     assign_lines();
-    draw_debug(job, "out10.bmp", 0);
+    if (!draw_debug(job, "out10.bmp", 0)) return 0;
     split_across_lines(job->mode);
     split_glued_strokes(page);
     if (!job->failure.ok()) return 0;
@@ -63,7 +83,7 @@ int run_pipeline(Job* job) {
     report(30);
     recognise_pass(page, job->mode);
     report(60);
-    draw_debug(job, "out20.bmp", 1);
+    if (!draw_debug(job, "out20.bmp", 1)) return 0;
     learn_from_page(page, job->mode);
     report(70);
     split_unknown(page, job->mode);
@@ -74,7 +94,7 @@ int run_pipeline(Job* job) {
     // [context] correct_by_context unless mode has bit 0x20
     build_output_lines(job->mode);
     report(90);
-    draw_debug(job, "out30.bmp", 2);
+    if (!draw_debug(job, "out30.bmp", 2)) return 0;
     report(100);
     (void)page;
     return 0;
