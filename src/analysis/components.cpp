@@ -43,7 +43,8 @@ struct SpanMemory {
 
     // Starts a new trace over a pixmap of the given height; returns its number.
     uint32_t begin(int height) {
-        if (rows.size() < 2 * static_cast<size_t>(height)) rows.resize(2 * static_cast<size_t>(height), WalkedSpan{0, 0, 0});
+        const size_t needed = 2 * static_cast<size_t>(height);
+        if (rows.size() < needed) rows.resize(needed, WalkedSpan{0, 0, 0});
         if (++trace == 0) {
             for (WalkedSpan& w : rows) w.trace = 0;
             trace = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -72,6 +73,47 @@ TEST(Components, BoxesOfSmallPatterns) {
     }
 }
 
+TEST(Components, WindingShapesEndTheirTraceAndEveryInkPixelIsClaimed) {
+    // A square spiral turns the wall follower far past its turn limit, and a
+    // checkerboard of 2 x 2 blocks is one component full of holes: the trace
+    // ends on both, and the scan seeds whatever it left unclaimed.
+    GreyPage spiral(41, 41, 255);
+    int x = 0, y = 0, dx = 1, dy = 0, left = 0, right = 40, top = 0, bottom = 40;
+    for (int i = 0; i < 41 * 41 && right >= left && bottom >= top; ++i) {
+        spiral.at(x, y) = 0;
+        if (dx == 1 && x == right) dx = 0, dy = 1, top += 2;
+        else if (dy == 1 && y == bottom) dx = -1, dy = 0, right -= 2;
+        else if (dx == -1 && x == left) dx = 0, dy = -1, bottom -= 2;
+        else if (dy == -1 && y == top) dx = 1, dy = 0, left += 2;
+        x += dx;
+        y += dy;
+    }
+    GreyPage checker(24, 16, 255);
+    for (int cy = 0; cy < 16; ++cy)
+        for (int cx = 0; cx < 24; ++cx) checker.at(cx, cy) = (cx / 2 + cy / 2) % 2 == 0 ? 0 : 255;
+    {
+        // The walk gives up in the spiral before it is round: the rest is seeded anew.
+        Extracted e(spiral);
+        EXPECT_GT(e.count, 1);
+    }
+    for (const GreyPage& page : {spiral, checker}) {
+        Extracted e(page);
+        EXPECT_GE(e.count, 1);
+        Pixmap* p = &e.scope.job.page;
+        for (int py = 0; py < p->height; ++py)
+            for (int px = 0; px < p->width; ++px)
+                if (get_pixel(p, px, py) < 160) {
+                    EXPECT_NE(get_marks(p, px, py), 0) << px << "," << py;
+                }
+        for (Box* b : boxes_of(e.scope.job)) {
+            EXPECT_LE(b->left, b->seed_x);
+            EXPECT_GE(b->right, b->seed_x);
+            EXPECT_LE(b->top, b->seed_y);
+            EXPECT_GE(b->bottom, b->seed_y);
+        }
+    }
+}
+
 TEST(Components, BoxRecordAndSums) {
     Extracted e(bitmap({
         "......",
@@ -118,8 +160,8 @@ TEST(Components, PictureCodeFromTheAreaOfTheRectangle) {
     for (const Case& c : {Case{200, 100, picture_code}, Case{100, 200, picture_code}, Case{19999, 1, unknown_code},
                           Case{20000, 1, picture_code}, Case{199, 100, unknown_code}}) {
         GreyPage page(c.w + 2, c.h + 2, 255);
-        const int n = std::max(c.w, c.h);
-        for (int i = 0; i < n; ++i) page.at(1 + i * (c.w - 1) / std::max(n - 1, 1), 1 + i * (c.h - 1) / std::max(n - 1, 1)) = 0;
+        const int n = std::max(c.w, c.h), d = std::max(n - 1, 1);
+        for (int i = 0; i < n; ++i) page.at(1 + i * (c.w - 1) / d, 1 + i * (c.h - 1) / d) = 0;
         Extracted e(page);
         ASSERT_EQ(e.count, 1) << c.w << "x" << c.h;
         const Box& b = *boxes_of(e.scope.job)[0];
@@ -207,30 +249,33 @@ TEST(Components, MarkComponentTakesItsConnectivityFromThePixelFilter) {
     }
 }
 
-// 8-connected ink components of a page (ink < 160), counted with a plain flood fill.
-int count_parts(const GreyPage& page) {
+// 8-connected ink components of a page (ink < 160) by a plain flood fill:
+// their bounding boxes in the order of their first pixel in a raster scan.
+std::vector<Rect> flood_fill_parts(const GreyPage& page) {
     std::vector<uint8_t> seen(page.pixels.size(), 0);
     std::vector<std::array<int, 2>> stack;
-    int parts = 0;
+    std::vector<Rect> parts;
+    auto index = [&](int x, int y) { return static_cast<size_t>(y) * page.width + x; };
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x) {
-            if (page.at(x, y) >= 160 || seen[size_t(y) * page.width + x]) continue;
-            ++parts;
+            if (page.at(x, y) >= 160 || seen[index(x, y)]) continue;
+            Rect r{x, x, y, y};
+            seen[index(x, y)] = 1;
             stack.push_back({x, y});
-            seen[size_t(y) * page.width + x] = 1;
             while (!stack.empty()) {
                 auto [cx, cy] = stack.back();
                 stack.pop_back();
+                r = {std::min(r.left, cx), std::max(r.right, cx), std::min(r.top, cy), std::max(r.bottom, cy)};
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = cx + dx, ny = cy + dy;
                         if (nx < 0 || ny < 0 || nx >= page.width || ny >= page.height) continue;
-                        const size_t i = size_t(ny) * page.width + nx;
-                        if (page.at(nx, ny) >= 160 || seen[i]) continue;
-                        seen[i] = 1;
+                        if (page.at(nx, ny) >= 160 || seen[index(nx, ny)]) continue;
+                        seen[index(nx, ny)] = 1;
                         stack.push_back({nx, ny});
                     }
             }
+            parts.push_back(r);
         }
     return parts;
 }
@@ -245,20 +290,18 @@ TEST(Components, RenderedTextGivesOneBoxPerGlyphPart) {
         s.job.threshold = compute_threshold(r.page.pixels.data(), r.page.width, 0, 0, r.page.width, r.page.height);
         normalise_grey(r.page.pixels.data(), r.page.width, 0, 0, r.page.width, r.page.height, s.job.threshold);
         s.job.threshold = 160;
-        const GreyPage binary = r.page;
-        const int parts = count_parts(binary);
-        EXPECT_GT(parts, 80) << font;
-        EXPECT_EQ(extract_components(&s.job.page), parts) << font;
-        // Every box lies inside the ink of one rendered glyph or joins neighbours.
-        int inside_a_glyph = 0;
+        const std::vector<Rect> parts = flood_fill_parts(r.page);
+        EXPECT_GT(parts.size(), 80u) << font;
+        EXPECT_EQ(extract_components(&s.job.page), static_cast<int>(parts.size())) << font;
+        // The boxes are the glyphs' parts, in the order of their seeds.
+        EXPECT_EQ(rects_of(s.job), parts) << font;
+        // Each is the ink of one rendered glyph, or of neighbours that touch.
         for (Box* b : boxes_of(s.job)) {
+            int glyphs = 0;
             for (const GlyphPlacement& g : r.glyphs)
-                if (b->left >= g.left - 1 && b->right <= g.right + 1 && b->top >= g.top - 1 && b->bottom <= g.bottom + 1) {
-                    ++inside_a_glyph;
-                    break;
-                }
+                glyphs += b->left <= g.right && b->right >= g.left && b->top <= g.bottom && b->bottom >= g.top;
+            EXPECT_GE(glyphs, 1) << font << " box at " << b->left << "," << b->top;
         }
-        EXPECT_GE(inside_a_glyph * 10, parts * 9) << font;
     }
 }
 

@@ -373,7 +373,8 @@ TEST(DustEndToEnd, RenderedTextKeepsItsGlyphsLosesSpecksAndFrame) {
                                             "Quartz glyph vexed Bjorn: 0123456789"};
     for (const char* font : {fonts::dejavu_sans, fonts::liberation_serif}) {
         // 1-bit rendering, so that the threshold cannot move a glyph's edge.
-        const RenderedPage r = render_text(font, lines, RenderOptions{.pixel_size = 44, .margin = 60, .antialias = false});
+        const RenderOptions options{.pixel_size = 44, .margin = 60, .antialias = false};
+        const RenderedPage r = render_text(font, lines, options);
         const std::vector<Rect> glyph_parts = flood_fill_parts(r.page);
         ASSERT_GT(glyph_parts.size(), 80u);
 
