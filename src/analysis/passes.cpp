@@ -39,7 +39,7 @@ int recognise_pass(Pixmap* page, int mode) {
             if (c == unknown_code && t + 32 < 256) c = recognise_box(p, t + 32, 0);
         }
         // With mode_database a box still unknown is looked up in the character
-        // database here; that lookup is not part of the engine.
+        // database here, once the database is part of the engine.
         ++k;
         report_progress(-1, 100 * k / n);
     });
@@ -51,65 +51,13 @@ namespace {
 constexpr int learn_max_weight = 96;    // a box at or below this weight may learn
 constexpr int model_min_weight = 96;    // a model must be at least this sure
 constexpr int learn_max_distance = 10;  // shapes at least this far apart teach nothing
-constexpr int row_stride = 4;           // rows of a shape comparison taken in four interleaved sweeps
 
 // The model's confidence: candidate 0's weight, 100 when it has none.
 int confidence(const Box* box) { return has_candidates(box) ? box->candidate_weights[0] : 100; }
 
 bool is_model(const Box* box) { return box->code != unknown_code && confidence(box) >= model_min_weight; }
 
-bool ink_at(const Pixmap* p, int x, int y, int t, bool plain) {
-    if (x < 0 || y < 0 || x >= p->width || y >= p->height) return outside_grey < t;
-    if (plain) return (p->data[static_cast<int64_t>(y) * p->width + x] & 0xF8) < t;
-    return get_pixel(p, x, y) < t;
-}
-
 }  // namespace
-
-int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int t, int bound) {
-    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
-    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
-    const int w = std::max(wa, wb), h = std::max(ha, hb);
-    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return std::min(100, bound);
-
-    int64_t distance = 0, agreement = 0;
-    if (2 * a->bottom > a->line_base + a->line_bottom && 2 * b->bottom < b->line_base + b->line_bottom) distance += 128;
-    if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
-
-    const bool plain = current_job->pixel_filter == 0;
-    const auto differ = [&](int j, int i) {
-        return ink_at(pa, a->left + j, a->top + i, t, plain) != ink_at(pb, b->left + j, b->top + i, t, plain);
-    };
-    const int sx = w / 32 + 1, sy = h / 32 + 1;
-    // The sums do not depend on the order of the rows; taking every fourth
-    // row first sees the whole shape early, so unlike shapes are told apart
-    // after a few rows.
-    int rows_left = h;
-    for (int phase = 0; phase < row_stride; ++phase) {
-        for (int i = phase; i < h; i += row_stride) {
-            --rows_left;
-            for (int j = 0; j < w; ++j) {
-                if (!differ(j, i)) {
-                    agreement += 16;
-                    continue;
-                }
-                int n = -1;
-                for (int k = -1; k <= 1; ++k)
-                    for (int c = -1; c <= 1; ++c)
-                        if ((c != 0 || k != 0) && differ(j + c * sx, i + k * sy)) ++n;
-                if (n > 0) distance += 16 * n;
-            }
-            // The distance only grows with the rows still to come, and the
-            // agreement by at most 16 a pixel: once even that agreement cannot
-            // bring the result below the bound, the answer is settled.
-            const int64_t most_agreement = agreement + int64_t{16} * w * rows_left;
-            if (distance + most_agreement > 0 && 100 * distance >= int64_t{bound} * (distance + most_agreement))
-                return bound;
-        }
-    }
-    if (distance + agreement == 0) return std::min(99, bound);
-    return static_cast<int>(std::min<int64_t>(100 * distance / (distance + agreement), bound));
-}
 
 int learn_from_page(Pixmap* page, int mode) {
     if (mode & mode_unknown_marker) return 0;  // the same bit asks for unknown boxes to stay marked

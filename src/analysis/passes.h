@@ -10,11 +10,6 @@ int recognise_pass(Pixmap* page, int mode);
 int learn_from_page(Pixmap* page, int mode);
 int split_unknown(Pixmap* page, int mode);
 
-// shape_distance when it is below bound; otherwise some value of at least
-// bound (bound is at most 100). It stops measuring once the result cannot
-// come out below bound.
-int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound);
-
 // One candidate cut of split_unknown: the column (centre + offset) and its score.
 struct SplitCut {
     int offset;

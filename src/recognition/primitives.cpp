@@ -337,11 +337,11 @@ int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     return parts;
 }
 
-int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold) {
+int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound) {
     const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
     const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
     const int w = std::max(wa, wb), h = std::max(ha, hb);
-    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return 100;
+    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return std::min(100, bound);
 
     int64_t distance = 0, agreement = 0;
     // A into the descender zone and B not, or B into the ascender zone and A not.
@@ -354,20 +354,38 @@ int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* 
         return ra.ink(a->left + j, a->top + i) != rb.ink(b->left + j, b->top + i);
     };
     const int sx = w / 32 + 1, sy = h / 32 + 1;
-    for (int i = 0; i < h; ++i) {
-        for (int j = 0; j < w; ++j) {
-            if (!differ(j, i)) {
-                agreement += 16;
-                continue;
+    // The sums do not depend on the order of the rows; taking every fourth
+    // row first sees the whole shape early, so unlike shapes are told apart
+    // after a few rows when a bound is given.
+    constexpr int row_stride = 4;
+    int rows_left = h;
+    for (int phase = 0; phase < row_stride; ++phase) {
+        for (int i = phase; i < h; i += row_stride) {
+            --rows_left;
+            for (int j = 0; j < w; ++j) {
+                if (!differ(j, i)) {
+                    agreement += 16;
+                    continue;
+                }
+                // A lone differing pixel costs nothing; a differing neighbourhood does.
+                int n = -1;
+                for (int k = -1; k <= 1; ++k)
+                    for (int c = -1; c <= 1; ++c)
+                        if ((c != 0 || k != 0) && differ(j + c * sx, i + k * sy)) ++n;
+                if (n > 0) distance += 16 * n;
             }
-            // A lone differing pixel costs nothing; a differing neighbourhood does.
-            int n = -1;
-            for (int k = -1; k <= 1; ++k)
-                for (int c = -1; c <= 1; ++c)
-                    if ((c != 0 || k != 0) && differ(j + c * sx, i + k * sy)) ++n;
-            if (n > 0) distance += 16 * n;
+            // The distance only grows with the rows still to come, and the
+            // agreement by at most 16 a pixel: once even that agreement cannot
+            // bring the result below the bound, the answer is settled.
+            const int64_t most_agreement = agreement + int64_t{16} * w * rows_left;
+            if (distance + most_agreement > 0 && 100 * distance >= int64_t{bound} * (distance + most_agreement))
+                return bound;
         }
     }
-    if (distance + agreement == 0) return 99;
-    return static_cast<int>(100 * distance / (distance + agreement));
+    if (distance + agreement == 0) return std::min(99, bound);
+    return static_cast<int>(std::min<int64_t>(100 * distance / (distance + agreement), bound));
+}
+
+int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold) {
+    return shape_distance_below(pa, a, pb, b, threshold, 100);
 }

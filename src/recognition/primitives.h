@@ -53,3 +53,6 @@ int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, H
 int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold);
 // How different two boxes look, 0 (same) to 100.
 int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold);
+// shape_distance when it is below bound (at most 100); otherwise some value of
+// at least bound. It stops measuring once the result cannot come out below bound.
+int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound);
