@@ -21,9 +21,9 @@
 #include "engine/job.h"
 #include "recognition/primitives.h"
 
-thread_local int32_t gap_space = 0;
-thread_local int32_t fixed_pitch = 0;
-thread_local int32_t pitch = 0;
+constinit thread_local int32_t gap_space = 0;
+constinit thread_local int32_t fixed_pitch = 0;
+constinit thread_local int32_t pitch = 0;
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 // Word-space estimates of the last page that gave data for them. One set per
 // thread, carried over from one run to the next on the same thread.
-extern thread_local int32_t gap_space;    // mean gap between neighbouring boxes, weighted by length, plus one
-extern thread_local int32_t fixed_pitch;  // 1 when the page is set in a fixed pitch
-extern thread_local int32_t pitch;        // the pitch estimate (distance of neighbouring centres)
+extern constinit thread_local int32_t gap_space;    // mean gap between neighbouring boxes, weighted by length, plus one
+extern constinit thread_local int32_t fixed_pitch;  // 1 when the page is set in a fixed pitch
+extern constinit thread_local int32_t pitch;        // the pitch estimate (distance of neighbouring centres)
 
 // Cuts a box that reaches from its text line down into the next one at the
 // line's bottom row. No mode bit changes what it does.

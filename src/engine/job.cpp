@@ -6,7 +6,7 @@
 
 #include "analysis/box.h"
 
-thread_local Job* current_job = nullptr;
+constinit thread_local Job* current_job __attribute__((tls_model("initial-exec"))) = nullptr;
 
 void job_init(Job* job) {
     job->input_name = "-";

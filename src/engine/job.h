@@ -67,8 +67,10 @@ struct Job {
     Status failure;
 };
 
-// The job of the run in progress on this thread.
-extern thread_local Job* current_job;
+// The job of the run in progress on this thread. Every pixel read looks at
+// it, so it takes the initial-exec model: one load from the thread block,
+// also in the shared library, instead of a call per read.
+extern constinit thread_local Job* current_job __attribute__((tls_model("initial-exec")));
 
 void job_init(Job* job);
 void job_free(Job* job);
