@@ -1,45 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "analysis/box.h"
 #include "analysis/components.h"
 #include "analysis/pixels.h"
-#include "analysis/threshold.h"
+#include "box_lists.h"
+#include "flood_fill.h"
+#include "page_setup.h"
 #include "test_support.h"
 
 namespace {
 
-struct Rect {
-    int left, right, top, bottom;
-    bool operator==(const Rect&) const = default;
-};
-
-std::vector<Box*> boxes_of(Job& job) {
-    std::vector<Box*> out;
-    for (Node* n = job.boxes.first; n != nullptr; n = n->next) out.push_back(static_cast<Box*>(n->data));
-    return out;
-}
-
-std::vector<Rect> rects_of(Job& job) {
-    std::vector<Rect> out;
-    for (Box* b : boxes_of(job)) out.push_back({b->left, b->right, b->top, b->bottom});
-    return out;
-}
-
-// Extracts the components of the page in a fresh job (threshold 160).
-struct Extracted {
-    JobScope scope;
-    GreyPage page;
-    int count = 0;
-    explicit Extracted(GreyPage p) : page(std::move(p)) {
-        scope.job.page = page.pixmap();
-        scope.job.threshold = 160;
-        count = extract_components(&scope.job.page);
-    }
-};
+using Rect = RectLRTB;
 
 TEST(Components, BoxesOfSmallPatterns) {
     struct Case {
@@ -62,12 +36,8 @@ TEST(Components, BoxesOfSmallPatterns) {
         {"ring with an island", {"#####", "#...#", "#.#.#", "#...#", "#####"}, {{0, 4, 0, 4}, {2, 2, 2, 2}}},
     };
     for (const Case& c : cases) {
-        GreyPage page(c.rows.empty() ? 0 : static_cast<int>(std::string(c.rows[0]).size()),
-                      static_cast<int>(c.rows.size()));
-        for (int y = 0; y < page.height; ++y)
-            for (int x = 0; x < page.width; ++x) page.at(x, y) = c.rows[y][x] == '#' ? 0 : 255;
-        Extracted e(page);
-        EXPECT_EQ(rects_of(e.scope.job), c.boxes) << c.name;
+        ExtractedPage e(bitmap(c.rows));
+        EXPECT_EQ(rects_of<Rect>(e.scope.job), c.boxes) << c.name;
         EXPECT_EQ(e.count, static_cast<int>(c.boxes.size())) << c.name;
         EXPECT_EQ(e.scope.job.box_count, e.count) << c.name;
     }
@@ -93,11 +63,11 @@ TEST(Components, WindingShapesEndTheirTraceAndEveryInkPixelIsClaimed) {
         for (int cx = 0; cx < 24; ++cx) checker.at(cx, cy) = (cx / 2 + cy / 2) % 2 == 0 ? 0 : 255;
     {
         // The walk gives up in the spiral before it is round: the rest is seeded anew.
-        Extracted e(spiral);
+        ExtractedPage e(spiral);
         EXPECT_GT(e.count, 1);
     }
     for (const GreyPage& page : {spiral, checker}) {
-        Extracted e(page);
+        ExtractedPage e(page);
         EXPECT_GE(e.count, 1);
         Pixmap* p = &e.scope.job.page;
         for (int py = 0; py < p->height; ++py)
@@ -115,7 +85,7 @@ TEST(Components, WindingShapesEndTheirTraceAndEveryInkPixelIsClaimed) {
 }
 
 TEST(Components, BoxRecordAndSums) {
-    Extracted e(bitmap({
+    ExtractedPage e(bitmap({
         "......",
         ".##...",
         ".#...#",
@@ -162,7 +132,7 @@ TEST(Components, PictureCodeFromTheAreaOfTheRectangle) {
         GreyPage page(c.w + 2, c.h + 2, 255);
         const int n = std::max(c.w, c.h), d = std::max(n - 1, 1);
         for (int i = 0; i < n; ++i) page.at(1 + i * (c.w - 1) / d, 1 + i * (c.h - 1) / d) = 0;
-        Extracted e(page);
+        ExtractedPage e(page);
         ASSERT_EQ(e.count, 1) << c.w << "x" << c.h;
         const Box& b = *boxes_of(e.scope.job)[0];
         EXPECT_EQ(b.right - b.left + 1, c.w);
@@ -249,52 +219,18 @@ TEST(Components, MarkComponentTakesItsConnectivityFromThePixelFilter) {
     }
 }
 
-// 8-connected ink components of a page (ink < 160) by a plain flood fill:
-// their bounding boxes in the order of their first pixel in a raster scan.
-std::vector<Rect> flood_fill_parts(const GreyPage& page) {
-    std::vector<uint8_t> seen(page.pixels.size(), 0);
-    std::vector<std::array<int, 2>> stack;
-    std::vector<Rect> parts;
-    auto index = [&](int x, int y) { return static_cast<size_t>(y) * page.width + x; };
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x) {
-            if (page.at(x, y) >= 160 || seen[index(x, y)]) continue;
-            Rect r{x, x, y, y};
-            seen[index(x, y)] = 1;
-            stack.push_back({x, y});
-            while (!stack.empty()) {
-                auto [cx, cy] = stack.back();
-                stack.pop_back();
-                r = {std::min(r.left, cx), std::max(r.right, cx), std::min(r.top, cy), std::max(r.bottom, cy)};
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = cx + dx, ny = cy + dy;
-                        if (nx < 0 || ny < 0 || nx >= page.width || ny >= page.height) continue;
-                        if (page.at(nx, ny) >= 160 || seen[index(nx, ny)]) continue;
-                        seen[index(nx, ny)] = 1;
-                        stack.push_back({nx, ny});
-                    }
-            }
-            parts.push_back(r);
-        }
-    return parts;
-}
-
 TEST(Components, RenderedTextGivesOneBoxPerGlyphPart) {
     const std::vector<std::string> lines = {"The quick brown fox jumps over", "the lazy dog; 0123456789 %&$@!?",
                                             "ABCDEFGHIJKLM abcdefghijklm iij"};
     for (const char* font : {fonts::dejavu_sans, fonts::liberation_serif}) {
         RenderedPage r = render_text(font, lines, RenderOptions{.pixel_size = 28});
         JobScope s;
-        s.job.page = r.page.pixmap();
-        s.job.threshold = compute_threshold(r.page.pixels.data(), r.page.width, 0, 0, r.page.width, r.page.height);
-        normalise_grey(r.page.pixels.data(), r.page.width, 0, 0, r.page.width, r.page.height, s.job.threshold);
-        s.job.threshold = 160;
+        set_thresholded_page(s.job, r.page);
         const std::vector<Rect> parts = flood_fill_parts(r.page);
         EXPECT_GT(parts.size(), 80u) << font;
         EXPECT_EQ(extract_components(&s.job.page), static_cast<int>(parts.size())) << font;
         // The boxes are the glyphs' parts, in the order of their seeds.
-        EXPECT_EQ(rects_of(s.job), parts) << font;
+        EXPECT_EQ(rects_of<Rect>(s.job), parts) << font;
         // Each is the ink of one rendered glyph, or of neighbours that touch.
         for (Box* b : boxes_of(s.job)) {
             int glyphs = 0;

@@ -12,66 +12,21 @@
 #include "analysis/dust.h"
 #include "analysis/pictures.h"
 #include "analysis/pixels.h"
-#include "analysis/threshold.h"
+#include "box_lists.h"
+#include "flood_fill.h"
+#include "page_setup.h"
 #include "test_support.h"
 
 namespace {
 
-struct Rect {
-    int left, right, top, bottom;
-    bool operator==(const Rect&) const = default;
-};
+using Rect = RectLRTB;
 
-std::vector<Box*> boxes_of(Job& job) {
-    std::vector<Box*> out;
-    for (Node* n = job.boxes.first; n != nullptr; n = n->next) out.push_back(static_cast<Box*>(n->data));
-    return out;
-}
-
-std::vector<Rect> rects_of(Job& job) {
-    std::vector<Rect> out;
-    for (Box* b : boxes_of(job)) out.push_back({b->left, b->right, b->top, b->bottom});
-    return out;
-}
-
-// A page drawn as rows of '#' (ink) and '.' (background).
-GreyPage drawn(const std::vector<const char*>& rows) {
-    GreyPage page(static_cast<int>(std::string(rows[0]).size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x) page.at(x, y) = rows[y][x] == '#' ? 0 : 255;
-    return page;
-}
-
-// A job over the page with its components extracted at threshold 160.
-struct Page {
-    JobScope scope;
-    GreyPage page;
-    explicit Page(GreyPage p, int dust_size = -1) : page(std::move(p)) {
-        scope.job.page = page.pixmap();
-        scope.job.threshold = 160;
-        scope.job.dust_size = dust_size;
-        extract_components(&scope.job.page);
-    }
-    Job& job() { return scope.job; }
+// A job over the page with its components extracted at threshold 160, and
+// the dust size (-1: estimated) the step is to use.
+struct Page : ExtractedPage {
+    explicit Page(GreyPage p, int dust_size = -1) : ExtractedPage(std::move(p)) { scope.job.dust_size = dust_size; }
     bool ink(int x, int y) { return get_pixel(&scope.job.page, x, y) < 160; }
 };
-
-// A box record made directly, for the steps that look at bounds only.
-Box* add_box(Job& job, Rect r, uint16_t code = unknown_code) {
-    auto* b = static_cast<Box*>(std::calloc(1, sizeof(Box)));
-    b->left = r.left;
-    b->right = r.right;
-    b->top = r.top;
-    b->bottom = r.bottom;
-    b->code = code;
-    b->fallback_code = unknown_code;
-    b->pixmap = &job.page;
-    list_append(&job.boxes, b);
-    job.box_count += 1;
-    job.sum_width += r.right - r.left + 1;
-    job.sum_height += r.bottom - r.top + 1;
-    return b;
-}
 
 TEST(Dust, SizeEstimatedFromTheMeanBox) {
     Page p(bitmap({
@@ -106,7 +61,7 @@ TEST(Dust, StagesRemoveSpecksWhileTheirCountFalls) {
            32);
     ASSERT_EQ(p.job().box_count, 7);
     remove_dust();
-    EXPECT_EQ(rects_of(p.job()), (std::vector<Rect>{{2, 8, 0, 4}}));
+    EXPECT_EQ(rects_of<Rect>(p.job()), (std::vector<Rect>{{2, 8, 0, 4}}));
     EXPECT_EQ(p.job().box_count, 1);
     EXPECT_EQ(p.job().sum_width, 7);
     EXPECT_EQ(p.job().sum_height, 5);
@@ -144,7 +99,7 @@ TEST(Dust, StagesGoOnWhileTheCountFalls) {
         {"count falls", {"#.#.#.#.", "........", "##.##.##"}, 15, 0},
     };
     for (const Case& c : cases) {
-        Page p(drawn(c.rows), c.dust_size);
+        Page p(bitmap(c.rows), c.dust_size);
         remove_dust();
         EXPECT_EQ(p.job().box_count, c.boxes_left) << c.name;
         EXPECT_EQ(static_cast<int>(boxes_of(p.job()).size()), c.boxes_left) << c.name;
@@ -229,9 +184,9 @@ TEST(Pictures, HeadlineStaysTextASingleLargeGlyphBecomesAPicture) {
         Job& job = s.job;
         // Sixty small boxes of 10 x 10 pixels and a row of 100-high capitals,
         // more than four times the mean height.
-        for (int i = 0; i < 60; ++i) add_box(job, {i * 12, i * 12 + 9, 200, 209});
+        for (int i = 0; i < 60; ++i) add_box(job, i * 12, 200, i * 12 + 9, 209);
         std::vector<Box*> large;
-        for (int i = 0; i < c.large; ++i) large.push_back(add_box(job, {i * 60, i * 60 + 39, 10, 109}));
+        for (int i = 0; i < c.large; ++i) large.push_back(add_box(job, i * 60, 10, i * 60 + 39, 109));
         classify_pictures();
         for (Box* b : large) EXPECT_EQ(b->code == picture_code, c.pictures) << c.name;
         // The averages are taken again over the character-like boxes only.
@@ -246,10 +201,10 @@ TEST(Pictures, HeadlineStaysTextASingleLargeGlyphBecomesAPicture) {
 TEST(Pictures, AveragesLeaveOutSpecksAndLines) {
     JobScope s;
     Job& job = s.job;
-    for (int i = 0; i < 10; ++i) add_box(job, {i * 20, i * 20 + 9, 0, 19});  // 10 x 20
-    add_box(job, {300, 302, 0, 4});     // 3 x 5: neither 4 wide nor 6 high
-    add_box(job, {300, 309, 30, 31});   // 10 x 2: too low
-    add_box(job, {300, 303, 40, 45});   // 4 x 6: counts
+    for (int i = 0; i < 10; ++i) add_box(job, i * 20, 0, i * 20 + 9, 19);  // 10 x 20
+    add_box(job, 300, 0, 302, 4);    // 3 x 5: neither 4 wide nor 6 high
+    add_box(job, 300, 30, 309, 31);  // 10 x 2: too low
+    add_box(job, 300, 40, 303, 45);  // 4 x 6: counts
     classify_pictures();
     EXPECT_EQ(job.box_count, 11);
     EXPECT_EQ(job.avg_width, (100 + 4) / 11);
@@ -273,8 +228,8 @@ TEST(Pictures, FramesWithManyBoxesAreDeleted) {
         JobScope s;
         Job& job = s.job;
         job.page = Pixmap{nullptr, 400, 300, 1};
-        Box* frame = add_box(job, {0, 399, 0, 299}, picture_code);
-        for (int i = 0; i < c.inner; ++i) add_box(job, {20 + i * 30, 35 + i * 30, 50, 70});
+        Box* frame = add_box(job, 0, 0, 399, 299, picture_code);
+        for (int i = 0; i < c.inner; ++i) add_box(job, 20 + i * 30, 50, 35 + i * 30, 70);
         job.avg_width = 16;
         job.avg_height = 21;
         absorb_pictures();
@@ -294,9 +249,9 @@ TEST(Pictures, NestedFramesAreBothDeletedWithTheirText) {
     job.page = Pixmap{nullptr, 400, 300, 1};
     // The outer frame lies on the border, the inner one covers most of the
     // page; a frame's text (a bar code's) goes with it.
-    Box* outer = add_box(job, {0, 399, 0, 299}, picture_code);
-    add_box(job, {10, 300, 10, 200}, picture_code);
-    for (int i = 0; i < 9; ++i) add_box(job, {20 + i * 30, 35 + i * 30, 50, 70});
+    Box* outer = add_box(job, 0, 0, 399, 299, picture_code);
+    add_box(job, 10, 10, 300, 200, picture_code);
+    for (int i = 0; i < 9; ++i) add_box(job, 20 + i * 30, 50, 35 + i * 30, 70);
     outer->text = static_cast<char*>(std::malloc(8));
     std::strcpy(outer->text, "[CODE]");
     absorb_pictures();
@@ -309,16 +264,16 @@ TEST(Pictures, PicturesAbsorbOddSizedOverlappingBoxes) {
     job.page = Pixmap{nullptr, 1000, 1000, 1};
     job.avg_width = 10;
     job.avg_height = 20;
-    Box* picture = add_box(job, {100, 199, 100, 199}, picture_code);
-    add_box(job, {190, 209, 110, 129});                 // 20 x 20, corner inside: not odd, not within
-    Box* narrow = add_box(job, {195, 198, 150, 169});   // 4 wide < 10 / 2, overlapping
-    Box* inside = add_box(job, {120, 129, 120, 139});   // character-sized, but within
-    Box* wide = add_box(job, {50, 104, 195, 214});      // 55 wide > 2 x 10, corner touching
-    add_box(job, {500, 501, 500, 501});                 // odd but far away
-    Box* coded = add_box(job, {150, 151, 150, 151});    // tiny, within, but carries a text
+    Box* picture = add_box(job, 100, 100, 199, 199, picture_code);
+    add_box(job, 190, 110, 209, 129);                // 20 x 20, corner inside: not odd, not within
+    Box* narrow = add_box(job, 195, 150, 198, 169);  // 4 wide < 10 / 2, overlapping
+    Box* inside = add_box(job, 120, 120, 129, 139);  // character-sized, but within
+    Box* wide = add_box(job, 50, 195, 104, 214);     // 55 wide > 2 x 10, corner touching
+    add_box(job, 500, 500, 501, 501);                // odd but far away
+    Box* coded = add_box(job, 150, 150, 151, 151);   // tiny, within, but carries a text
     coded->text = static_cast<char*>(std::malloc(2));
     std::strcpy(coded->text, "x");
-    Box* recognised = add_box(job, {150, 152, 180, 182}, 'A');  // a recognised code is not absorbed
+    Box* recognised = add_box(job, 150, 180, 152, 182, 'A');  // a recognised code is not absorbed
     absorb_pictures();
     const std::vector<Box*> left = boxes_of(job);
     for (Box* gone : {narrow, inside, wide}) EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0);
@@ -326,37 +281,6 @@ TEST(Pictures, PicturesAbsorbOddSizedOverlappingBoxes) {
     EXPECT_EQ((Rect{picture->left, picture->right, picture->top, picture->bottom}), (Rect{50, 199, 100, 214}));
     EXPECT_EQ(std::count(left.begin(), left.end(), coded), 1);
     EXPECT_EQ(std::count(left.begin(), left.end(), recognised), 1);
-}
-
-// 8-connected ink components of a page (ink < 160): their bounding boxes in
-// the order of their first pixel in a raster scan.
-std::vector<Rect> flood_fill_parts(const GreyPage& page) {
-    std::vector<uint8_t> seen(page.pixels.size(), 0);
-    std::vector<std::array<int, 2>> stack;
-    std::vector<Rect> parts;
-    auto index = [&](int x, int y) { return static_cast<size_t>(y) * page.width + x; };
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x) {
-            if (page.at(x, y) >= 160 || seen[index(x, y)]) continue;
-            Rect r{x, x, y, y};
-            seen[index(x, y)] = 1;
-            stack.push_back({x, y});
-            while (!stack.empty()) {
-                auto [cx, cy] = stack.back();
-                stack.pop_back();
-                r = {std::min(r.left, cx), std::max(r.right, cx), std::min(r.top, cy), std::max(r.bottom, cy)};
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = cx + dx, ny = cy + dy;
-                        if (nx < 0 || ny < 0 || nx >= page.width || ny >= page.height) continue;
-                        if (page.at(nx, ny) >= 160 || seen[index(nx, ny)]) continue;
-                        seen[index(nx, ny)] = 1;
-                        stack.push_back({nx, ny});
-                    }
-            }
-            parts.push_back(r);
-        }
-    return parts;
 }
 
 bool ink_near(const GreyPage& page, int x, int y, int reach) {
@@ -397,10 +321,7 @@ TEST(DustEndToEnd, RenderedTextKeepsItsGlyphsLosesSpecksAndFrame) {
 
         JobScope s;
         Job& job = s.job;
-        job.page = page.pixmap();
-        job.threshold = compute_threshold(page.pixels.data(), page.width, 0, 0, page.width, page.height);
-        normalise_grey(page.pixels.data(), page.width, 0, 0, page.width, page.height, job.threshold);
-        job.threshold = 160;
+        set_thresholded_page(job, page);
         const int extracted = extract_components(&job.page);
         EXPECT_EQ(extracted, static_cast<int>(glyph_parts.size() + specks.size() + 1)) << font;
         remove_dust();
@@ -408,7 +329,7 @@ TEST(DustEndToEnd, RenderedTextKeepsItsGlyphsLosesSpecksAndFrame) {
         classify_pictures();
         absorb_pictures();
         // What is left is exactly the glyphs' parts, in the order of their seeds.
-        EXPECT_EQ(rects_of(job), glyph_parts) << font;
+        EXPECT_EQ(rects_of<Rect>(job), glyph_parts) << font;
     }
 }
 

@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "analysis/pixels.h"
-#include "synthetic_boxes.h"
+#include "box_lists.h"
+#include "page_setup.h"
 
 namespace {
 
-struct Rect {
-    int left, top, right, bottom;
-    bool operator==(const Rect&) const = default;
-};
-
-std::vector<Rect> rects_of(Job& job) {
-    std::vector<Rect> out;
-    for (Box* b : boxes_of(job)) out.push_back({b->left, b->top, b->right, b->bottom});
-    return out;
-}
+using Rect = RectLTRB;
 
 // Every box lies on line 1: top 20, mean 30, base 45, bottom 52.
 void on_line_one(Box* b, int line = 1) { set_line(b, line, 20, 30, 45, 52); }
@@ -57,7 +49,7 @@ TEST(JoinBroken, PiecesAboveOrBelow) {
         }
         const int count = job.box_count;
         join_broken(&job.page);
-        EXPECT_EQ(rects_of(job), c.expected);
+        EXPECT_EQ(rects_of<Rect>(job), c.expected);
         EXPECT_EQ(job.box_count, count - static_cast<int>(c.boxes.size() - c.expected.size()));
         if (c.survivor >= 0) {
             ASSERT_EQ(boxes_of(job).size(), 1u);
@@ -88,10 +80,10 @@ TEST(JoinBroken, NeighbourEndingAtTheFootOfARaisedPiece) {
         on_line_one(add_box(job, 20, 30, 25, 36));
         join_broken(&job.page);
         if (c.merged) {
-            EXPECT_EQ(rects_of(job), (std::vector<Rect>{{15, 30, 25, 40}}));
+            EXPECT_EQ(rects_of<Rect>(job), (std::vector<Rect>{{15, 30, 25, 40}}));
             EXPECT_LT(get_pixel(&job.page, 20, 37), job.threshold);  // the bridge under the piece
         } else {
-            EXPECT_EQ(rects_of(job).size(), 2u);
+            EXPECT_EQ(rects_of<Rect>(job).size(), 2u);
             EXPECT_GE(get_pixel(&job.page, 20, 37), job.threshold);
         }
     }
@@ -124,11 +116,11 @@ TEST(JoinBroken, XHeightBoxOpenAtItsLowerLeft) {
         on_line_one(add_box(job, 20, 30, 31, 45));
         join_broken(&job.page);
         if (c.merged) {
-            EXPECT_EQ(rects_of(job), (std::vector<Rect>{{16, 30, 31, 45}}));
+            EXPECT_EQ(rects_of<Rect>(job), (std::vector<Rect>{{16, 30, 31, 45}}));
             EXPECT_LT(get_pixel(&job.page, 19, 30), job.threshold);
             EXPECT_LT(get_pixel(&job.page, 19, 31), job.threshold);
         } else {
-            EXPECT_EQ(rects_of(job).size(), 2u);
+            EXPECT_EQ(rects_of<Rect>(job).size(), 2u);
             EXPECT_GE(get_pixel(&job.page, 19, 30), job.threshold);
         }
     }

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "synthetic_boxes.h"
+#include "box_lists.h"
+#include "page_setup.h"
 
 namespace {
 
-struct Rect {
-    int left, top, right, bottom;
-};
+using Rect = RectLTRB;
 
 struct Rows {
     int top, mean, base, bottom;

@@ -9,20 +9,12 @@
 #include <vector>
 
 #include "analysis/pixels.h"
-#include "synthetic_boxes.h"
+#include "box_lists.h"
+#include "page_setup.h"
 
 namespace {
 
-struct Rect {
-    int left, top, right, bottom;
-    bool operator==(const Rect&) const = default;
-};
-
-std::vector<Rect> rects_of(Job& job) {
-    std::vector<Rect> out;
-    for (Box* b : boxes_of(job)) out.push_back({b->left, b->top, b->right, b->bottom});
-    return out;
-}
+using Rect = RectLTRB;
 
 TEST(SplitAcrossLines, TallBoxIsCutAtItsLinesBottomRow) {
     // Box p reaches from line 1 (rows 20 .. 39) down to row 50; average
@@ -132,7 +124,7 @@ TEST(SplitGluedStrokes, CutsBetweenTheStemsUnderAStroke) {
         add_box(job, 4, 5, 25, 29);
         const int count = job.box_count;
         split_glued_strokes(&job.page);
-        EXPECT_EQ(rects_of(job), c.boxes);
+        EXPECT_EQ(rects_of<Rect>(job), c.boxes);
         EXPECT_EQ(job.box_count, count + static_cast<int>(c.boxes.size()) - 1);
         EXPECT_GE(get_pixel(&job.page, 15, c.erased_row), job.threshold);
         if (c.boxes.size() == 2) {
@@ -160,7 +152,7 @@ TEST(SplitGluedStrokes, LeavesPlainCharactersAlone) {
     add_box(job, 10, 1, 12, 6);
     const std::vector<uint8_t> before = job.page_pixels;
     split_glued_strokes(&job.page);
-    EXPECT_EQ(rects_of(job), (std::vector<Rect>{{1, 1, 7, 6}, {10, 1, 12, 6}}));
+    EXPECT_EQ(rects_of<Rect>(job), (std::vector<Rect>{{1, 1, 7, 6}, {10, 1, 12, 6}}));
     EXPECT_EQ(job.page_pixels, before);
 }
 
@@ -209,7 +201,7 @@ TEST(RemoveStrays, StopsWhenTheCountReachesOne) {
     job.box_count = 2;
     remove_strays();  // the first inner box brings the count to 1: the second stays
     EXPECT_EQ(job.box_count, 1);
-    EXPECT_EQ(rects_of(job), (std::vector<Rect>{{10, 90, 30, 110}, {16, 95, 18, 97}}));
+    EXPECT_EQ(rects_of<Rect>(job), (std::vector<Rect>{{10, 90, 30, 110}, {16, 95, 18, 97}}));
 }
 
 // remove_strays' second step as its plain form: for every box in list
@@ -261,11 +253,11 @@ TEST(RemoveStrays, InnerBoxesAsAWalkOverTheWholeList) {
             job.box_count = count;
             if (pass == 0) {
                 remove_inner_boxes_by_walking(job);
-                expected = rects_of(job);
+                expected = rects_of<Rect>(job);
                 expected_count = job.box_count;
             } else {
                 remove_strays();
-                got = rects_of(job);
+                got = rects_of<Rect>(job);
                 EXPECT_EQ(job.box_count, expected_count);
             }
         }

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/components.h"
 #include "barcode/detect.h"
-#include "engine/list.h"
+#include "box_lists.h"
+#include "page_setup.h"
 #include "test_support.h"
 
 namespace {
@@ -18,25 +18,16 @@ GreyPage drawn_page(std::initializer_list<std::pair<int, const char*>> rows) {
     std::vector<const char*> lines;
     for (const auto& [count, row] : rows)
         for (int k = 0; k < count; ++k) lines.push_back(row);
-    GreyPage page(static_cast<int>(std::string(lines[0]).size()), static_cast<int>(lines.size()));
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x) page.at(x, y) = lines[y][x] == '#' ? 0 : 255;
-    return page;
+    return bitmap(lines);
 }
 
 // The boxes after extraction and bar-code detection on the page.
-struct Detected {
-    JobScope scope;
-    GreyPage page;
+struct Detected : ExtractedPage {
     std::vector<Box*> boxes;
 
-    explicit Detected(GreyPage drawn) : page(std::move(drawn)) {
-        Job& job = scope.job;
-        job.page = page.pixmap();
-        job.threshold = 160;
-        extract_components(&job.page);
-        find_bar_codes(&job);
-        for_each_item<Box>(&job.boxes, [&](Box* b) { boxes.push_back(b); });
+    explicit Detected(GreyPage drawn) : ExtractedPage(std::move(drawn)) {
+        find_bar_codes(&scope.job);
+        boxes = boxes_of(scope.job);
     }
     // The boxes that carry a text.
     std::vector<Box*> bar_codes() const {

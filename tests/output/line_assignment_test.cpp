@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../analysis/synthetic_boxes.h"
+#include "box_lists.h"
+#include "page_setup.h"
 
 namespace {
 

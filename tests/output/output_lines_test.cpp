@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/box.h"
+#include "box_lists.h"
 #include "output/output_lines.h"
 #include "test_support.h"
 
@@ -43,16 +44,9 @@ struct OutputLines : ::testing::Test {
     }
 
     Box* add(uint16_t code, int left, int top, int right, int bottom, int line, int group_id = 1) {
-        Box* b = static_cast<Box*>(std::calloc(1, sizeof(Box)));
-        b->left = left;
-        b->right = right;
-        b->top = top;
-        b->bottom = bottom;
-        b->code = code;
-        b->fallback_code = unknown_code;
+        Box* b = add_box(job, left, top, right, bottom, code);
         b->line = line;
         b->group_id = group_id;
-        list_append(&job.boxes, b);
         return b;
     }
     Box* character(uint16_t code, int left, int line = 1) { return add(code, left, 20, left + 7, 40, line); }

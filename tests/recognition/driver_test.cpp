@@ -13,6 +13,15 @@ namespace {
 
 constexpr LineRows line{10, 20, 35, 45};
 
+// Two round dots of 5 x 5 in columns 10 .. 14, rows 19 .. 23 and 31 .. 35: a colon.
+void draw_colon(Scene& s) {
+    const std::vector<const char*> dot = {".###.", "#####", "#####", "#####", ".###."};
+    for (int y : {19, 31}) {
+        int r = 0;
+        for (const char* row : dot) s.draw(10, y + r++, {row});
+    }
+}
+
 TEST(Driver, ALargeBoxIsAPicture) {
     Scene s(160, 160);
     for (int y = 5; y < 155; ++y) s.draw(5, y, {std::string(150, '#').c_str()});
@@ -61,11 +70,7 @@ TEST(Driver, GlyphKeepsOnlyTheCharactersPixels) {
 
 TEST(Driver, ColonAsOneBox) {
     Scene s(40, 60);
-    const std::vector<const char*> dot = {".###.", "#####", "#####", "#####", ".###."};
-    for (int y : {19, 31}) {
-        int r = 0;
-        for (const char* row : dot) s.draw(10, y + r++, {row});
-    }
+    draw_colon(s);
     Box* box = s.add_box(10, 19, 14, 35, line);
     EXPECT_EQ(recognise_box(box, 160, 0), ':');
     EXPECT_EQ(box->accent_count, 1);  // the upper dot, found as a band above the lower one
@@ -116,11 +121,7 @@ TEST(Driver, ThreadsDoNotShareTheGlyph) {
     auto read_many = [](int* wrong) {
         for (int i = 0; i < 50; ++i) {
             Scene s(40, 60);
-            const std::vector<const char*> dot = {".###.", "#####", "#####", "#####", ".###."};
-            for (int y : {19, 31}) {
-                int r = 0;
-                for (const char* row : dot) s.draw(10, y + r++, {row});
-            }
+            draw_colon(s);
             s.draw(20, 26, {"################", "################", "################"});
             Box* colon = s.add_box(10, 19, 14, 35, line);
             Box* dash = s.add_box(20, 26, 35, 28, line);

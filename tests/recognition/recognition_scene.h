@@ -3,12 +3,12 @@
 // it by hand with their text line set, for the tests of the dispatcher, the
 // box driver and the recognition passes.
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "analysis/box.h"
+#include "box_lists.h"
 #include "engine/image_files.h"
 #include "engine/job.h"
 #include "recognition/candidates.h"
@@ -50,13 +50,7 @@ struct Scene {
     // Appends a box with the inclusive bounds and the line; its seed is the
     // first ink pixel of the rectangle in raster order.
     Box* add_box(int left, int top, int right, int bottom, LineRows line = {}) {
-        auto* b = static_cast<Box*>(std::calloc(1, sizeof(Box)));
-        b->left = left;
-        b->right = right;
-        b->top = top;
-        b->bottom = bottom;
-        b->seed_x = left;
-        b->seed_y = top;
+        Box* b = ::add_box(job, left, top, right, bottom);
         for (int y = top, found = 0; y <= bottom && !found; ++y)
             for (int x = left; x <= right && !found; ++x)
                 if (pixel(x, y) < job.threshold) {
@@ -64,16 +58,7 @@ struct Scene {
                     b->seed_y = y;
                     found = 1;
                 }
-        b->code = unknown_code;
-        b->fallback_code = unknown_code;
-        b->group_id = ++job.box_count;
-        b->line = line.mean != 0 ? 1 : 0;
-        b->line_top = line.top;
-        b->line_mean = line.mean;
-        b->line_base = line.base;
-        b->line_bottom = line.bottom;
-        b->pixmap = &job.page;
-        list_append(&job.boxes, b);
+        set_line(b, line.mean != 0 ? 1 : 0, line.top, line.mean, line.base, line.bottom);
         return b;
     }
 
@@ -91,11 +76,7 @@ struct Scene {
         return g;
     }
 
-    std::vector<Box*> boxes() {
-        std::vector<Box*> out;
-        for (Node* n = job.boxes.first; n != nullptr; n = n->next) out.push_back(static_cast<Box*>(n->data));
-        return out;
-    }
+    std::vector<Box*> boxes() { return boxes_of(job); }
 };
 
 // The candidates of a box as (code, weight) pairs, best first.

@@ -12,13 +12,14 @@
 #include "render.h"
 
 // A grey page drawn as rows of '#' (ink, grey 0) and '.' (background, 255).
-inline GreyPage bitmap(std::initializer_list<const char*> rows) {
+inline GreyPage bitmap(const std::vector<const char*>& rows) {
     std::vector<std::string> lines(rows.begin(), rows.end());
     GreyPage page(lines.empty() ? 0 : static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x) page.at(x, y) = lines[y][x] == '#' ? 0 : 255;
     return page;
 }
+inline GreyPage bitmap(std::initializer_list<const char*> rows) { return bitmap(std::vector<const char*>(rows)); }
 
 // A job initialised with its defaults and made the current one for the scope.
 struct JobScope {
