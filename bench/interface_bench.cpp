@@ -10,10 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "devil_file.h"
 #include "inkread.h"
 #include "interface/interface.h"
 #include "render.h"
@@ -49,18 +49,7 @@ std::string page_file(const GreyPage& page, ILenum type, const std::string& endi
         write_pgm_file(file, page);
         return file;
     }
-    std::lock_guard<std::mutex> lock(devil_mutex());
-    ilInit();
-    ilEnable(IL_FILE_OVERWRITE);
-    ILuint id;
-    ilGenImages(1, &id);
-    ilBindImage(id);
-    std::vector<uint8_t> pixels = page.pixels;
-    ilTexImage(page.width, page.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, pixels.data());
-    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-    ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);  // DevIL cannot read back the grey TIFF it writes
-    ilSave(type, file.c_str());
-    ilDeleteImages(1, &id);
+    write_devil_file(file, page, type);
     return file;
 }
 

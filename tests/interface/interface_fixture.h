@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "devil_file.h"
 #include "engine/image_files.h"
 #include "interface/interface.h"
 #include "test_support.h"
@@ -68,18 +68,7 @@ protected:
     // Writes the page with DevIL as the type (IL_PNG, IL_BMP, IL_TIF, IL_PCX, IL_JPG).
     std::string save_with_devil(const GreyPage& page, ILenum type, const std::string& name) const {
         const std::string file = path(name);
-        std::lock_guard<std::mutex> lock(devil_mutex());
-        ilInit();
-        ilEnable(IL_FILE_OVERWRITE);
-        ILuint id;
-        ilGenImages(1, &id);
-        ilBindImage(id);
-        std::vector<uint8_t> pixels = page.pixels;
-        const bool ok = ilTexImage(page.width, page.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, pixels.data()) &&
-                        (ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT), ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) &&
-                        ilSave(type, file.c_str());
-        ilDeleteImages(1, &id);
-        if (!ok) throw std::runtime_error("DevIL cannot write " + file);
+        if (!write_devil_file(file, page, type)) throw std::runtime_error("DevIL cannot write " + file);
         return file;
     }
 
