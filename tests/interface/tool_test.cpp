@@ -75,12 +75,16 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     EXPECT_EQ(with_options.out, printed(markers_to_brackets(recognise_image(png.c_str(), -1, options).text)));
 }
 
-TEST_F(ToolTest, TheSamplePageReadsAlikeInBothFormats) {
-    const std::string samples = std::string(INKREAD_SOURCE_DIR) + "/samples/";
-    const ToolResult png = run_tool(samples + "page.png");
-    const ToolResult pgm = run_tool(samples + "page.pgm");
+TEST_F(ToolTest, TheSamplePageOfTheMainJob) {
+    // The page the README's first command reads: its bar code and its line
+    // of digits are read whole; the bar code's line comes first, as it lies
+    // on no text line.
+    const ToolResult png = run_tool(std::string(INKREAD_SOURCE_DIR) + "/samples/page.png");
     EXPECT_EQ(png.status, 0) << png.err;
-    EXPECT_EQ(png.out, pgm.out);
+    EXPECT_EQ(png.out.rfind("[INK-2026-4711]\n", 0), 0u) << png.out;
+    EXPECT_NE(png.out.find("4711"), std::string::npos) << png.out;
+    EXPECT_NE(png.out.find(" 12 "), std::string::npos) << png.out;
+    EXPECT_NE(png.out.find("1,250.00\n"), std::string::npos) << png.out;
 }
 
 TEST_F(ToolTest, RectanglesAndBarCodes) {
