@@ -55,7 +55,7 @@ int run_pipeline(Job* job) {
         job->debug_image = Pixmap{job->debug_pixels.empty() ? nullptr : job->debug_pixels.data(), 0, 0, 1};
         copy_region(page, 0, 0, page->width, page->height, &job->debug_image, size);
     }
-    // [database] load the character database when mode has bit 0x02
+    // The character database (mode bit 0x02) is loaded here once it is part of the engine.
     report(8);
     extract_components(page);
     if (!job->failure.ok()) return 0;
@@ -79,7 +79,7 @@ int run_pipeline(Job* job) {
     remove_strays();
     estimate_word_spaces();
     if (!job->failure.ok()) return 0;
-    // [groups] group_shapes when mode has bit 0x40
+    // Shape groups (mode bit 0x40) are formed here once they are part of the engine.
     report(30);
     recognise_pass(page, job->mode);
     report(60);
@@ -91,11 +91,10 @@ int run_pipeline(Job* job) {
     if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
     insert_spaces_and_breaks(page, job->space_width);
     if (!job->failure.ok()) return 0;
-    // [context] correct_by_context unless mode has bit 0x20
+    // Context correction (skipped with mode bit 0x20) runs here once it is part of the engine.
     build_output_lines(job->mode);
     report(90);
     if (!draw_debug(job, "out30.bmp", 2)) return 0;
     report(100);
-    (void)page;
     return 0;
 }
