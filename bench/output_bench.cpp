@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/box.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 #include "output/encodings.h"
 #include "output/output_lines.h"
 

@@ -13,7 +13,7 @@
 #include "analysis/dust.h"
 #include "analysis/pictures.h"
 #include "analysis/threshold.h"
-#include "engine/job.h"
+#include "core/job.h"
 
 namespace {
 

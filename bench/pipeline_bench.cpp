@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "a4_page.h"
-#include "analysis/box.h"
 #include "analysis/components.h"
 #include "analysis/dust.h"
 #include "analysis/joining.h"
@@ -20,7 +19,8 @@
 #include "analysis/repairs.h"
 #include "analysis/threshold.h"
 #include "barcode/detect.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 #include "engine/pipeline.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "engine/job.h"
-#include "recognition/primitives.h"
+#include "core/box.h"
+#include "core/job.h"
+#include "core/pixels.h"
 #include "render.h"
+#include "shape/primitives.h"
 
 namespace {
 

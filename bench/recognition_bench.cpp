@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/box.h"
 #include "analysis/components.h"
 #include "analysis/dust.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
-#include "analysis/passes.h"
 #include "analysis/pictures.h"
 #include "analysis/repairs.h"
 #include "analysis/threshold.h"
 #include "barcode/detect.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 #include "output/line_assignment.h"
+#include "recognition/passes.h"
 #include "render.h"
 
 namespace {

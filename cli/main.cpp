@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/progress.h"
+#include "core/progress.h"
 #include "interface/interface.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/image_files.h"
+#include "image/image_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "rb");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pixmap.h"
+#include "core/pixmap.h"
 
 // An 8-bit grey page, 0 black and 255 white.
 struct GreyPage {

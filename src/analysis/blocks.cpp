@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/box.h"
 #include "analysis/lines.h"
-#include "analysis/pixels.h"
+#include "core/box.h"
+#include "core/pixels.h"
 
 namespace {
 

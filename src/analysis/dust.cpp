@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
+#include "core/pixels.h"
 
 namespace {
 

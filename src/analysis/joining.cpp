@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "engine/job.h"
-#include "recognition/primitives.h"
+#include "core/box.h"
+#include "core/job.h"
+#include "core/pixels.h"
+#include "shape/primitives.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "recognition/primitives.h"
+#include "core/box.h"
+#include "core/pixels.h"
+#include "shape/primitives.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Skew and text lines: the page skew and the line table of four reference
 // rows (top, mean, base, bottom) and the extent of every text line.
-#include "analysis/pixmap.h"
-#include "engine/job.h"
+#include "core/job.h"
+#include "core/pixmap.h"
 
 // Measures how far a text line drifts over the page width into job->lines.skew
 // (left unchanged when a rule crosses more than half the page).

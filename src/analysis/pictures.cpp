@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/job.h"
+#include "core/job.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures and frames: boxes much larger than a character are set apart, and
 // frames around the text are deleted.
-#include "analysis/box.h"
+#include "core/box.h"
 
 // Marks the boxes far larger than the mean box as pictures unless they stand
 // in a row of like boxes (a headline), then recomputes box_count, the sums and

@@ -16,10 +16,10 @@
 #include <new>
 #include <vector>
 
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "engine/job.h"
-#include "recognition/primitives.h"
+#include "core/box.h"
+#include "core/job.h"
+#include "core/pixels.h"
+#include "shape/primitives.h"
 
 constinit thread_local int32_t gap_space = 0;
 constinit thread_local int32_t fixed_pitch = 0;

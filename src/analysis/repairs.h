@@ -2,7 +2,7 @@
 // Box repairs after line assignment, and the word-space estimates.
 #include <cstdint>
 
-#include "analysis/pixmap.h"
+#include "core/pixmap.h"
 
 // Word-space estimates of the last page that gave data for them. One set per
 // thread, carried over from one run to the next on the same thread.

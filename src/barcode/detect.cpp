@@ -16,8 +16,8 @@
 #include <new>
 
 #include "barcode/symbologies.h"
-#include "engine/list.h"
-#include "recognition/primitives.h"
+#include "core/list.h"
+#include "shape/primitives.h"
 
 namespace {
 

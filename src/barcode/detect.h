@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/box.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 
 // Pipeline step (after dust removal): merges every row of at least six bars
 // into its first bar's box, a picture box with the marked text of the row

@@ -7,10 +7,12 @@
 #include <new>
 #include <string>
 
-#include "engine/image_files.h"
-#include "engine/job.h"
+#include "core/job.h"
+#include "engine/options.h"
 #include "engine/pipeline.h"
+#include "image/image_files.h"
 #include "inkread.h"
+#include "output/output_lines.h"
 
 namespace {
 

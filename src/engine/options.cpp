@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/job.h"
-#include "engine/progress.h"
+#include "core/progress.h"
+#include "engine/options.h"
 
 namespace {
 

@@ -5,20 +5,20 @@
 
 #include <new>
 
-#include "analysis/box.h"
 #include "analysis/components.h"
 #include "analysis/dust.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
-#include "analysis/passes.h"
 #include "analysis/pictures.h"
 #include "analysis/repairs.h"
 #include "analysis/threshold.h"
 #include "barcode/detect.h"
-#include "engine/image_files.h"
-#include "engine/progress.h"
+#include "core/box.h"
+#include "core/progress.h"
+#include "image/image_files.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
+#include "recognition/passes.h"
 
 namespace {
 

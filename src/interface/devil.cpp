@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image_files.h"
+#include "image/image_files.h"
 #include "interface/gif_frames.h"
 #include "interface/interface.h"
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdio>
 
-#include "analysis/box.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 
 namespace {
 

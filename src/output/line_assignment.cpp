@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "analysis/box.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 
 namespace {
 

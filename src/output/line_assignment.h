@@ -1,7 +1,7 @@
 #pragma once
 // Ties the boxes to the text lines of the line table, and inserts the space
 // and line-break boxes of the text.
-#include "analysis/pixmap.h"
+#include "core/pixmap.h"
 
 // Gives every box of the current job the nearest text line whose extent holds
 // it and that line's four rows at the box's centre, skew applied. Returns 0.

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/box.h"
+#include "core/box.h"
 #include "output/encodings.h"
 
 namespace {
@@ -172,4 +172,44 @@ void build_output_lines(int mode) {
 
     if (stored) store_line(job, buffer);
     std::free(buffer);
+}
+
+const char* output_line(int i) {
+    if (i < 0 || current_job == nullptr) return nullptr;
+    List* lines = &current_job->out_lines;
+    int k = 0;
+    for (Node* node = lines->first; node != nullptr; node = node->next, ++k) {
+        if (k == i) return static_cast<const char*>(node->data);
+    }
+    return nullptr;
+}
+
+void free_output_lines() {
+    if (current_job != nullptr) list_free(&current_job->out_lines, std::free);
+}
+
+char* collect_output(Job* job) {
+    // One pass to size the text, one to fill it: the same result as growing
+    // it line by line, without the quadratic copying.
+    size_t length = 0;
+    for (Node* node = job->out_lines.first; node != nullptr; node = node->next)
+        length += std::strlen(static_cast<const char*>(node->data)) + 2;
+    char* text = static_cast<char*>(std::malloc(length + 1));
+    if (text == nullptr) {
+        free_output_lines();
+        return nullptr;
+    }
+    char* end = text;
+    for (Node* node = job->out_lines.first; node != nullptr; node = node->next) {
+        const char* line = static_cast<const char*>(node->data);
+        const size_t n = std::strlen(line);
+        std::memcpy(end, line, n);
+        end += n;
+        *end++ = '\r';
+        *end++ = '\n';
+        if (job->out_format == format_html || job->out_format == format_xml) std::fputs("<br />", stdout);
+    }
+    *end = '\0';
+    free_output_lines();
+    return text;
 }

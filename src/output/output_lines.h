@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
 
-#include "engine/job.h"
-#include "engine/list.h"
+#include "core/job.h"
+#include "core/list.h"
 
 // The line buffer starts at this many bytes and grows in these steps.
 constexpr size_t line_buffer_start = 1024;
@@ -25,3 +25,10 @@ int min_line_start(List* boxes, int page_width, int skew);
 // boxes in reading order, spaces as blanks, indentation, empty lines for large
 // gaps, and in XML a box tag around every character.
 void build_output_lines(int mode);
+
+// The text of output line i of the running job, or null.
+const char* output_line(int i);
+void free_output_lines();
+// Joins the output lines into one heap text (malloc), each line ending in "\r\n";
+// null when memory is short.
+char* collect_output(Job* job);

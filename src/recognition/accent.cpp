@@ -5,9 +5,9 @@
 // dots. Everything is measured on the page.
 #include <cstdint>
 
-#include "analysis/pixels.h"
+#include "core/pixels.h"
 #include "recognition/driver.h"
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/candidates.h"
+#include "core/candidates.h"
 #include "recognition/measure.h"
 #include "recognition/recognisers.h"
 

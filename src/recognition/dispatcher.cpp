@@ -2,8 +2,8 @@
 // line, trims a descender that is not the character's, tries the punctuation
 // rules on the page, looks once more for a mark above the body, and then asks
 // the character recognisers in a fixed order until one of them is certain.
-#include "engine/job.h"
-#include "recognition/candidates.h"
+#include "core/candidates.h"
+#include "core/job.h"
 #include "recognition/dispatcher.h"
 #include "recognition/driver.h"
 #include "recognition/glyph.h"

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/components.h"
-#include "analysis/pixels.h"
-#include "engine/image_files.h"
-#include "recognition/candidates.h"
+#include "core/candidates.h"
+#include "core/pixels.h"
+#include "image/image_files.h"
 #include "recognition/glyph.h"
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
+#include "shape/trace.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // diacritic or dot above a character's body.
 #include <cstdint>
 
-#include "analysis/box.h"
+#include "core/box.h"
 
 constexpr int glyph_capacity = 20000;  // bytes of the glyph buffer; a larger box is a picture
 

@@ -2,8 +2,8 @@
 // What every recogniser receives, and the dispatcher that calls them.
 #include <cstdint>
 
-#include "analysis/box.h"
-#include "recognition/primitives.h"
+#include "core/box.h"
+#include "shape/primitives.h"
 
 struct GlyphContext {
     Box* box;        // its pixmap is the page, its bounds page coordinates

@@ -2,7 +2,7 @@
 // the box's top-left corner, and the box size that caps gaps and spans rows.
 #include "recognition/measure.h"
 
-#include "analysis/pixels.h"
+#include "core/pixels.h"
 
 bool ShapeView::ink(int x, int y) const {
     const int ax = ox + x, ay = oy + y;

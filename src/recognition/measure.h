@@ -7,7 +7,7 @@
 // w and h are the default caps of the gaps and the extent of whole rows and
 // columns; a rule written on other sizes makes its view with them.
 #include "recognition/glyph.h"
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
 
 struct ShapeView {
     const Pixmap* image;

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "recognition/candidates.h"
+#include "core/candidates.h"
 
 // A flat solid bar: "-" above the base line, "_" on it, "=" when a second
 // bar was found above it as a mark.

@@ -1,9 +1,9 @@
 #pragma once
 // The punctuation rules of the dispatcher. They measure the box on the page,
 // in page coordinates, against the four lines of its text line.
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "recognition/primitives.h"
+#include "core/box.h"
+#include "core/pixels.h"
+#include "shape/primitives.h"
 
 // One box as the punctuation rules see it.
 struct PunctuationBox {

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/box.h"
 #include "analysis/components.h"
-#include "analysis/pixels.h"
 #include "box_lists.h"
+#include "core/box.h"
+#include "core/pixels.h"
 #include "flood_fill.h"
 #include "page_setup.h"
+#include "shape/trace.h"
 #include "test_support.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/box.h"
 #include "analysis/components.h"
 #include "analysis/dust.h"
 #include "analysis/pictures.h"
-#include "analysis/pixels.h"
 #include "box_lists.h"
+#include "core/box.h"
+#include "core/pixels.h"
 #include "flood_fill.h"
 #include "page_setup.h"
 #include "test_support.h"

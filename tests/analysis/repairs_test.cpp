@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/pixels.h"
 #include "box_lists.h"
+#include "core/pixels.h"
 #include "page_setup.h"
 
 namespace {

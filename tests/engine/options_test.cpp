@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "engine/job.h"
+#include "core/job.h"
+#include "engine/options.h"
 #include "test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "engine/pipeline.h"
-#include "engine/progress.h"
 #include "test_support.h"
 
 namespace {

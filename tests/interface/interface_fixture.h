@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "devil_file.h"
-#include "engine/image_files.h"
+#include "image/image_files.h"
 #include "interface/interface.h"
 #include "test_support.h"
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/box.h"
-#include "engine/job.h"
+#include "core/box.h"
+#include "core/job.h"
 #include "output/encodings.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/box.h"
 #include "box_lists.h"
+#include "core/box.h"
 #include "output/output_lines.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/candidates.h"
+#include "core/candidates.h"
 #include "recognition/recognisers.h"
 #include "rendered_glyphs.h"
 

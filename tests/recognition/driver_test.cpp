@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/pixels.h"
+#include "core/pixels.h"
 #include "recognition/driver.h"
 #include "recognition_scene.h"
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/box.h"
 #include "box_lists.h"
-#include "engine/image_files.h"
-#include "engine/job.h"
-#include "recognition/candidates.h"
+#include "core/box.h"
+#include "core/candidates.h"
+#include "core/job.h"
+#include "image/image_files.h"
 #include "test_support.h"
 
 // The four rows of a text line: top (ascender), mean (x-height), base, bottom (descender).

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "recognition/glyph.h"
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
 #include "test_support.h"
 
 namespace rendered {

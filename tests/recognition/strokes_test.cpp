@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "recognition/candidates.h"
+#include "core/candidates.h"
 #include "recognition/recognisers.h"
 #include "rendered_glyphs.h"
 

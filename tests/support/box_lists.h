@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "analysis/box.h"
-#include "engine/job.h"
-#include "engine/list.h"
+#include "core/box.h"
+#include "core/job.h"
+#include "core/list.h"
 
 // Appends a box with the bounds (inclusive) and the code to the job's boxes:
 // seed at its top-left corner, the next group id, the job's page, the sums grown.

@@ -6,7 +6,7 @@
 
 #include "analysis/components.h"
 #include "analysis/threshold.h"
-#include "engine/job.h"
+#include "core/job.h"
 #include "test_support.h"
 
 // Gives the job a copy of a grey page (0 ink, 255 background) and sets the

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/job.h"
+#include "core/job.h"
 #include "inkread.h"
 #include "render.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "analysis/pixmap.h"
+#include "core/pixmap.h"
 
 constexpr uint16_t unknown_code = 0xE000;  // nothing recognised
 constexpr uint16_t picture_code = 0xE001;  // a picture, or too large to recognise

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/pixmap.h"
-#include "engine/list.h"
-#include "engine/status.h"
+#include "core/list.h"
+#include "core/pixmap.h"
+#include "core/status.h"
 
 constexpr int max_lines = 1024;  // line table entries, the sentinel entry 0 included
 
@@ -74,15 +74,3 @@ extern constinit thread_local Job* current_job __attribute__((tls_model("initial
 
 void job_init(Job* job);
 void job_free(Job* job);
-
-// Outcome of parse_options: go on with the run, or stop as the options ask
-// (fewer than two arguments, -h, --help).
-enum class ParseResult { run, stop };
-ParseResult parse_options(Job* job, int argc, char** argv);
-
-// The text of output line i of the running job, or null.
-const char* output_line(int i);
-void free_output_lines();
-// Joins the output lines into one heap text (malloc), each line ending in "\r\n";
-// null when memory is short.
-char* collect_output(Job* job);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../recognition/recognition_scene.h"
-#include "analysis/passes.h"
-#include "engine/progress.h"
-#include "recognition/primitives.h"
+#include "core/progress.h"
+#include "recognition/passes.h"
+#include "shape/primitives.h"
 
 namespace {
 

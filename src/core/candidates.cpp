@@ -1,12 +1,12 @@
 // The candidate list of a box: at most nine (code, weight) pairs, best first,
 // no code twice. Every code passes the job's character filter and is composed
 // with the box's diacritic on the way in; the box's code mirrors candidate 0.
-#include "recognition/candidates.h"
+#include "core/candidates.h"
 
 #include <array>
 #include <cstddef>
 
-#include "engine/job.h"
+#include "core/job.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "analysis/box.h"
-#include "engine/list.h"
+#include "core/box.h"
+#include "core/list.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/image_files.h"
+#include "image/image_files.h"
 #include "test_support.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // Pixel reads and marks. Every read of a page pixel goes through get_pixel, so
 // that the run's pixel_filter can change what a pixel reads as without
 // touching the stored image.
-#include "analysis/pixmap.h"
-#include "engine/job.h"
+#include "core/job.h"
+#include "core/pixmap.h"
 
 // Filter bits of Job::pixel_filter.
 constexpr int filter_diagonal_join = 0x1;

@@ -5,7 +5,7 @@
 // samples of count_crossings and the Bresenham walk of the two share tests
 // must stay exactly as they are. Only find_holes and count_ink_parts need
 // memory, one scratch copy each, reused within the thread.
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/components.h"
-#include "analysis/pixels.h"
-#include "engine/image_files.h"
+#include "core/pixels.h"
+#include "image/image_files.h"
+#include "shape/trace.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // ink when get_pixel of it is below the threshold; outside pixels read 248.
 #include <cstdint>
 
-#include "analysis/box.h"
-#include "analysis/pixmap.h"
+#include "core/box.h"
+#include "core/pixmap.h"
 
 // Directions of run_length.
 constexpr int dir_up = 1;

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The weighted candidates of a box, the character filter and accent composition.
 #include <cstdint>
 
-#include "analysis/box.h"
+#include "core/box.h"
 
 // Adds (code, weight) to the box: filtered by the job's char_filter, composed
 // with the box's accent, kept in descending order of weight, at most nine,

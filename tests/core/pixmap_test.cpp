@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/pixels.h"
+#include "core/pixels.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/image_files.h"
+#include "image/image_files.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "analysis/box.h"
-#include "analysis/pixels.h"
-#include "engine/image_files.h"
+#include "core/box.h"
+#include "core/pixels.h"
+#include "image/image_files.h"
 
 namespace {
 

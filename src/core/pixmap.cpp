@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/pixels.h"
+#include "core/pixels.h"
 
 namespace {
 

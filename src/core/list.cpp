@@ -1,7 +1,7 @@
 // The list keeps removed nodes alive while an open walk stands on them: a
 // removed node keeps its next pointer, so the walk can step to its old
 // successor, and is released when the last level standing on it moves on.
-#include "engine/list.h"
+#include "core/list.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "analysis/pixmap.h"
-#include "engine/job.h"
-#include "engine/status.h"
+#include "core/job.h"
+#include "core/pixmap.h"
+#include "core/status.h"
 
 // Pages larger than this are refused before anything is allocated.
 constexpr int max_page_side = 30000;          // pixels on either side

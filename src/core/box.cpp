@@ -1,4 +1,4 @@
-#include "analysis/box.h"
+#include "core/box.h"
 
 #include <cstdlib>
 

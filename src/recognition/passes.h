@@ -2,8 +2,8 @@
 // The three recognition passes over the page's boxes: recognise every
 // unknown box, let uncertain boxes learn from like boxes of the same page,
 // and split unknown boxes that hold several characters.
-#include "analysis/box.h"
-#include "analysis/pixmap.h"
+#include "core/box.h"
+#include "core/pixmap.h"
 
 // Pipeline steps; each returns 0.
 int recognise_pass(Pixmap* page, int mode);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/candidates.h"
+#include "core/candidates.h"
 #include "test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // box that looks like several glued characters at the columns where a cut
 // crosses least ink, and keeps the cut only when every part reads as a
 // confident letter or digit.
-#include "analysis/passes.h"
+#include "recognition/passes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/pixels.h"
-#include "engine/job.h"
-#include "engine/progress.h"
-#include "recognition/candidates.h"
+#include "core/candidates.h"
+#include "core/job.h"
+#include "core/pixels.h"
+#include "core/progress.h"
 #include "recognition/driver.h"
-#include "recognition/primitives.h"
+#include "shape/primitives.h"
 
 namespace {
 

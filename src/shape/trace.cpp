@@ -1,0 +1,140 @@
+// Region tracing by wall following. The trace walks the boundary of the
+// seed's region with the hand on the wall (a right turn after every step, a
+// left turn after every blocked probe) and, at each position whose heading has
+// a vertical component, claims the horizontal span that runs from the position
+// into the region. A seed on an outer boundary ends its first walk with a net
+// left turn and is done; a seed on the boundary of a hole ends with a net right
+// turn, and a second walk starts from the leftmost point the first one met.
+#include "shape/trace.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/pixels.h"
+
+namespace {
+
+// Steps of the eight headings, counter-clockwise from up (y grows downwards).
+constexpr std::array<int, 8> dir_dx = {0, -1, -1, -1, 0, 1, 1, 1};
+constexpr std::array<int, 8> dir_dy = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+bool inside(const Pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->width && y < p->height; }
+
+// The span a trace last walked in one row and one direction. A span walk that
+// reaches pixels this trace already walked the same way can stop there: the
+// rest of the run up to its end carries the mark already and counts nothing.
+// Without this a long horizontal run would be walked again from every boundary
+// position along it, quadratic in its length.
+struct WalkedSpan {
+    uint32_t trace;  // the trace that walked it; 0 never
+    int lo, hi;
+};
+
+// Per thread, two entries per row (walks to the left, walks to the right).
+struct SpanMemory {
+    std::vector<WalkedSpan> rows;
+    uint32_t trace = 0;
+
+    // Starts a new trace over a pixmap of the given height; returns its number.
+    uint32_t begin(int height) {
+        const size_t needed = 2 * static_cast<size_t>(height);
+        if (rows.size() < needed) rows.resize(needed, WalkedSpan{0, 0, 0});
+        if (++trace == 0) {
+            for (WalkedSpan& w : rows) w.trace = 0;
+            trace = 1;
+        }
+        return trace;
+    }
+};
+
+thread_local SpanMemory span_memory;
+
+}  // namespace
+
+int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
+                   int connectivity) {
+    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
+    connectivity = connectivity != 0 ? 1 : 0;
+    const uint8_t bits = static_cast<uint8_t>(mark & 7);
+    const bool seed_bright = get_pixel(p, x, y) >= threshold;
+    auto same_side = [&](int px, int py) { return (get_pixel(p, px, py) >= threshold) == seed_bright; };
+    auto passable = [&](int px, int py) { return inside(p, px, py) && same_side(px, py); };
+
+    // A walk that has not returned to its start state after visiting every
+    // (position, heading) pair once is circling without it; never reached on
+    // the boundaries the walk is meant for, it only guards against a hang.
+    const int64_t step_cap = 8 * int64_t{p->width} * p->height + 8;
+
+    // With mark 0 a walk changes nothing and counts every unmarked pixel each
+    // time it passes: then every walk runs to the end of its run.
+    const uint32_t trace = bits != 0 ? span_memory.begin(p->height) : 0;
+
+    int count = 0, turn = 0;
+    int lx = x, ly = y;
+    int cx = x, cy = y;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (turn < 0) return count;
+        const int start_dir = (8 - connectivity - 4 * pass) & 7;
+        if (pass == 1) {
+            cx = lx;
+            cy = ly;
+        }
+        const int slide = pass == 0 ? 1 : -1;
+        while (passable(cx + slide, cy)) cx += slide;
+        const int sx = cx, sy = cy;
+        int t = start_dir;
+        turn = 0;
+        for (int64_t steps = 0; steps < step_cap; ++steps) {
+            if (pass == 0 && cx < lx) {
+                lx = cx;
+                ly = cy;
+            }
+            const int dy = dir_dy[t];
+            if (dy != 0) {
+                uint8_t* row = p->data + int64_t{cy} * p->width;
+                WalkedSpan* walked = trace != 0 ? &span_memory.rows[2 * static_cast<size_t>(cy) + (dy > 0)] : nullptr;
+                const bool known = walked != nullptr && walked->trace == trace;
+                bool joined = false;
+                int rx = cx;
+                for (; rx >= 0 && rx < p->width && same_side(rx, cy); rx += dy) {
+                    if (known && rx >= walked->lo && rx <= walked->hi) {
+                        joined = true;
+                        break;
+                    }
+                    if ((row[rx] & 7) == 0) ++count;
+                    row[rx] |= bits;
+                }
+                if (joined) {
+                    walked->lo = std::min(walked->lo, cx);
+                    walked->hi = std::max(walked->hi, cx);
+                } else if (walked != nullptr && rx != cx) {
+                    *walked = WalkedSpan{trace, std::min(cx, rx - dy), std::max(cx, rx - dy)};
+                }
+            }
+            const int nx = cx + dir_dx[t], ny = cy + dir_dy[t];
+            if (passable(nx, ny)) {
+                cx = nx;
+                cy = ny;
+                turn += 2;
+                t = (t + 6) & 7;  // right turn of 90 degrees
+                if (nx < x_min) x_min = nx;
+                if (nx > x_max) x_max = nx;
+                if (ny < y_min) y_min = ny;
+                if (ny > y_max) y_max = ny;
+            } else {
+                turn -= 2 - connectivity;
+                t = (t + 2 - connectivity) & 7;  // left turn of 45 (eight neighbours) or 90 degrees
+            }
+            if ((cx == sx && cy == sy && t == start_dir) || std::abs(turn) > 64) break;
+        }
+    }
+    return count;
+}
+
+int mark_component(Pixmap* p, int x, int y, int threshold, int mark) {
+    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
+    int x_min = x, x_max = x, y_min = y, y_max = y;
+    return trace_and_mark(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, current_job->pixel_filter & 1);
+}
+

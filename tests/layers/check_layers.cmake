@@ -1,0 +1,28 @@
+# Checks that includes between the folders of src/ run one way: a folder may
+# include its own headers and those of the folders listed before it, never of
+# one listed after it. Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+set(layers core image shape analysis database recognition barcode output engine interface)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(faults 0)
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[a-z_]+" folder ${source})
+  list(FIND layers ${folder} level)
+  if(level EQUAL -1)
+    message(SEND_ERROR "${source}: folder ${folder} has no place in the layer order")
+    math(EXPR faults "${faults} + 1")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"[a-z_]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" target ${line})
+    list(FIND layers ${target} target_level)
+    if(target_level GREATER level OR target_level EQUAL -1)
+      message(SEND_ERROR "${source} (${folder}) includes ${target}, which lies above it: ${line}")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) against the layer order: ${layers}")
+endif()
