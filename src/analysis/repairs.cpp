@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -33,16 +32,14 @@ constexpr int ink = 1;
 // Splits p: a copy of p ending at column left_end goes in front of it, and p
 // starts at column right_start. False when memory is short (left in the job).
 bool split_box(Job* job, Box* p, int left_end, int right_start) {
-    Box* part = static_cast<Box*>(std::malloc(sizeof(Box)));
+    Box* part = new_box_copy(p);
     if (part == nullptr || list_insert_before(&job->boxes, p, part) != 0) {
         std::free(part);
         job->failure = Status::failure("out of memory for a split box");
         return false;
     }
-    std::memcpy(part, p, sizeof(Box));
     part->right = left_end;
     part->group_id = job->box_count;
-    part->text = nullptr;
     p->left = right_start;
     job->box_count += 1;
     return true;
@@ -182,16 +179,14 @@ void split_across_lines(int /*mode*/) {
         }
         if (stop == nullptr) return;
 
-        Box* upper = static_cast<Box*>(std::malloc(sizeof(Box)));
+        Box* upper = new_box_copy(p);
         if (upper == nullptr || list_insert_before(&job->boxes, p, upper) != 0) {
             std::free(upper);
             job->failure = Status::failure("out of memory for a split box");
             return;
         }
-        std::memcpy(upper, p, sizeof(Box));
         upper->bottom = p->line_bottom;
         upper->group_id = job->box_count;
-        upper->text = nullptr;
         p->top = p->line_bottom + 1;
         p->line += 1;
         if (p->line == stop->line) {

@@ -10,6 +10,18 @@ int compare_box_order(const void* a, const void* b) {
     return -1;
 }
 
+Box box_copy(const Box* source) {
+    Box copy = *source;
+    copy.text = nullptr;
+    return copy;
+}
+
+Box* new_box_copy(const Box* source) {
+    auto* copy = static_cast<Box*>(std::malloc(sizeof(Box)));
+    if (copy != nullptr) *copy = box_copy(source);
+    return copy;
+}
+
 void free_box(void* item) {
     auto* box = static_cast<Box*>(item);
     if (box == nullptr) return;

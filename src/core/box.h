@@ -9,7 +9,7 @@ constexpr int max_candidates = 9;          // add_candidate keeps at most this m
 constexpr int candidate_slots = 10;
 
 // One connected component or character cell of the page. A plain record,
-// allocated with malloc and copied byte for byte where a box is split.
+// allocated with malloc; copies are made with box_copy.
 struct Box {
     int32_t left, right, top, bottom;  // inclusive bounds
     int32_t seed_x, seed_y;            // first pixel of the component met by the raster scan
@@ -29,6 +29,12 @@ struct Box {
 
 // Order of the page's boxes: by line, then by left edge; never 0.
 int compare_box_order(const void* a, const void* b);
+
+// A copy of the box that does not share its owned text: the copy has none.
+// Every copy of a box is made here, so that no copy can free the text twice.
+Box box_copy(const Box* source);
+// box_copy on the heap (malloc, released with free_box); null when memory is short.
+Box* new_box_copy(const Box* source);
 
 // Releases a box and its text (the release function for lists of boxes).
 void free_box(void* box);

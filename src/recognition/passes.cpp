@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -236,8 +235,7 @@ int split_factor(int runs) {
 
 // A scratch copy of p covering columns left..right, seeded at its top-left corner.
 Box scratch_part(const Box* p, int left, int right) {
-    Box part;
-    std::memcpy(&part, p, sizeof part);
+    Box part = box_copy(p);
     part.left = left;
     part.right = right;
     part.seed_x = left;
@@ -310,13 +308,11 @@ bool try_three_parts(Box* p, const SplitCut (&cuts)[3], int f, int t, Split& spl
 // A new box for the part in front of p, inserted before p; p keeps what lies
 // right of the cut, with the next part's code as its only candidate.
 bool cut_off_front(Job* job, Box* p, const Box& part, int code, int cut, int next_code, int f) {
-    auto* front = static_cast<Box*>(std::malloc(sizeof(Box)));
+    Box* front = new_box_copy(&part);
     if (front == nullptr) return false;
-    std::memcpy(front, &part, sizeof(Box));
     front->code = static_cast<uint16_t>(code);
     front->right = cut;
     front->group_id = job->box_count;
-    front->text = nullptr;
     if (list_insert_before(&job->boxes, p, front) != 0) {
         std::free(front);
         return false;
