@@ -29,6 +29,7 @@ void job_init(Job* job) {
     job->only_numbers = 0;
     job->verbose = 0;
     job->out_format = format_iso8859_1;
+    job->straight_l_seen = 0;
     job->debug_chars = "_";
     job->db_path = nullptr;
     job->char_filter = nullptr;

@@ -56,6 +56,8 @@ struct Job {
     int32_t only_numbers;
     int32_t verbose;
     int32_t out_format;
+    // Set once recognise_l has read a straight l on this page.
+    int32_t straight_l_seen;
     const char* debug_chars;
     const char* db_path;
     const char* char_filter;

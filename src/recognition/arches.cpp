@@ -3,60 +3,21 @@
 // rejects at the first failed test, and otherwise adds one candidate whose
 // weight starts at 100 and is scaled down by the weak points it noticed.
 //
-// Coordinates are box-relative. Following the rules' own notation, w and h are
-// the glyph image's width and height and W = w-1, H = h-1 its last column and
-// row; gaps and runs along a row are limited to w, along a column to h. The
-// page view reads the page at the box position, where the ink of other
-// components inside the box rectangle shows too.
+// The rules measure on the glyph image's own size (glyph_as_image): w and h
+// its width and height, W and H its last column and row; gaps and runs along
+// a row are limited to w, along a column to h.
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/candidates.h"
-#include "recognition/measure.h"
+#include "recognition/rule.h"
 #include "recognition/recognisers.h"
 
 namespace {
 
-// w := w * percent / 100, truncating.
-void penalise(int& w, int percent) { w = w * percent / 100; }
-
-// What every rule of this family reads.
-struct ArchBox {
-    const GlyphContext* context;
-    const Box* box;
-    ShapeView glyph;  // the character's own pixels, sized as the glyph image
-    ShapeView page;   // the page at the box position
-    int w, h;         // the glyph image's size
-    int W, H;         // its last column and row
-
-    // Ink runs across the box's columns in a page row (box-relative).
-    int page_row_crossings(int y) const { return page.crossings(0, y, w - 1, y); }
-    // Ink runs down a page column between two box-relative rows.
-    int page_column_crossings(int x, int y0, int y1) const { return page.crossings(x, y0, x, y1); }
-    // Width of the first ink run of a glyph row.
-    int first_run(int y) const { return glyph.ink_run(glyph.left_gap(y), y, dir_right, w); }
-    // Background after the first ink run of a glyph row.
-    int gap_after_first_run(int y) const {
-        const int end = glyph.left_gap(y) + first_run(y);
-        return glyph.bg_run(end, y, dir_right, w);
-    }
-};
-
-ArchBox arch_box(const GlyphContext* context) {
-    const ShapeView glyph = glyph_image_view(context);
-    ShapeView page = page_view(context);
-    page.w = glyph.w;
-    page.h = glyph.h;
-    return ArchBox{context, context->box, glyph, page, glyph.w, glyph.h, glyph.w - 1, glyph.h - 1};
-}
-
-// The box's code: what a recogniser returns when it rejects.
-int reject(const ArchBox& a) { return a.box->code; }
-
-// Adds the character and returns it when the weight is certain, else the box's code.
-int propose(const ArchBox& a, int code, int weight) {
-    add_candidate(a.context->box, code, weight);
-    return weight >= 100 ? code : a.box->code;
+// Background after the first ink run of row y.
+int gap_after_first_run(const ShapeView& g, int y) {
+    const int end = g.left_gap(y) + g.stroke_width(y);
+    return g.bg_run(end, y, dir_right, g.w);
 }
 
 // The column range [from, to) holds a column for which the test holds.
@@ -69,8 +30,8 @@ bool some_column(int from, int to, Test test) {
 
 // The arch of an n from row h/2: the left stem's right end a and the right
 // stem's left end b, or false when the row does not show two stems.
-bool n_stems_at_middle(const ArchBox& n, int& a, int& b) {
-    const ShapeView& g = n.glyph;
+bool n_stems_at_middle(const Glyph& n, int& a, int& b) {
+    const ShapeView& g = n;
     const int w = n.w, h = n.h;
     const int L = g.left_gap(h / 2);
     if (L > w / 4) return false;
@@ -83,8 +44,8 @@ bool n_stems_at_middle(const ArchBox& n, int& a, int& b) {
 
 // The arch joins the stems near the top, is open at the bottom, and does not
 // thin out towards the right stem.
-bool n_arch_fits(const ArchBox& n, int a, int b) {
-    const ShapeView& g = n.glyph;
+bool n_arch_fits(const Glyph& n, int a, int b) {
+    const ShapeView& g = n;
     const int h = n.h, c = n.w / 2;
     const int v = g.crossings(c, 13 * h / 16, n.W, 13 * h / 16) == 2 ? 3 * h / 8 : h / 4;
     const int e = (v < 2 && v < h / 2) ? 1 : 0;
@@ -103,9 +64,9 @@ bool n_arch_fits(const ArchBox& n, int a, int b) {
 // Shape: two stems joined by an arch at the top, open at the bottom.
 // Proposes: n.
 int recognise_n(GlyphContext* context) {
-    const ArchBox n = arch_box(context);
+    const Glyph n = glyph_as_image(context);
     const Box& box = *n.box;
-    const ShapeView& g = n.glyph;
+    const ShapeView& g = n;
     const ShapeView& page = n.page;
     const int w = n.w, h = n.h, W = n.W, H = n.H;
 
@@ -175,8 +136,8 @@ struct MStems {
     int a1, b1, a2, b2, o, r;
 };
 
-bool m_stems(const ArchBox& m, int row, MStems& s) {
-    const ShapeView& g = m.glyph;
+bool m_stems(const Glyph& m, int row, MStems& s) {
+    const ShapeView& g = m;
     const int w = m.w;
     const int s0 = g.left_gap(row);
     if (s0 > w / 4) return false;
@@ -197,9 +158,9 @@ bool m_stems(const ArchBox& m, int row, MStems& s) {
 // Shape: three stems joined by two arches at the top, open at the bottom.
 // Proposes: m.
 int recognise_m(GlyphContext* context) {
-    const ArchBox m = arch_box(context);
+    const Glyph m = glyph_as_image(context);
     const Box& box = *m.box;
-    const ShapeView& g = m.glyph;
+    const ShapeView& g = m;
     const int w = m.w, h = m.h, H = m.H;
 
     if (!(w >= 5 && h >= 4 && context->hole_count <= 1)) return reject(m);
@@ -211,7 +172,7 @@ int recognise_m(GlyphContext* context) {
     if (std::abs(s.o - s.r) > (s.o + s.r) / 16 + 2) return reject(m);
 
     // A foot serif on the first stem: the bottom row is then measured one higher.
-    const int u = g.ink_run(g.left_gap(H - h / 32), H - h / 32, dir_right, w) > 1 + m.first_run(5 * h / 8) ? 1 : 0;
+    const int u = g.ink_run(g.left_gap(H - h / 32), H - h / 32, dir_right, w) > 1 + m.stroke_width(5 * h / 8) ? 1 : 0;
     const int B = h - u - 1;
 
     // Both arches are open at the bottom, and the middle stem reaches down.
@@ -233,11 +194,11 @@ int recognise_m(GlyphContext* context) {
     int A = context->descends ? 90 : 100;
     if (context->tall) penalise(A, 95);
 
-    if (g.left_gap(7 * h / 8) < g.bg_run(1, h / 4, dir_right, w)) add_candidate(context->box, 'm', A * 90 / 100);
+    if (g.left_gap(7 * h / 8) < g.bg_run(1, h / 4, dir_right, w)) add(m, 'm', A * 90 / 100);
 
     // The arches' tops stay high from the first stem to the third.
     int D = A;
-    for (int x = g.left_gap(h / 4) + m.first_run(h / 4); x < s.b2; ++x) {
+    for (int x = g.left_gap(h / 4) + m.stroke_width(h / 4); x < s.b2; ++x) {
         const int E = g.top_gap(x);
         if (E >= h / 4) penalise(D, 99);
         if (E > (h + 2) / 4) penalise(D, 95);
@@ -252,8 +213,8 @@ namespace {
 
 // The frame of an h in the glyph: a left stem from the top, an arch on the
 // right from the middle down, nothing at the upper right.
-bool h_frame_fits(const ArchBox& a) {
-    const ShapeView& g = a.glyph;
+bool h_frame_fits(const Glyph& a) {
+    const ShapeView& g = a;
     const int w = a.w, h = a.h, W = a.W, H = a.H;
     const int c = w / 2, v = h / 3, r1 = h - v - 1, cr = w - w / 3 - 1, G = h / 4;
     if (!g.has_ink(0, c, h / 8, h / 8) || !g.has_ink(0, c, h / 2, h / 2)) return false;
@@ -266,7 +227,7 @@ bool h_frame_fits(const ArchBox& a) {
 
 // On the page: open at the bottom in the middle third, two strokes across the
 // lower part, one stroke across the upper left.
-bool h_page_fits(const ArchBox& a) {
+bool h_page_fits(const Glyph& a) {
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h;
     const int bh = a.box->bottom - a.box->top;  // the box's last row
@@ -274,7 +235,7 @@ bool h_page_fits(const ArchBox& a) {
     if (!some_column(w / 3, w - w / 3 - 1, [&](int x) { return !page.has_ink(x, x, bh - v, bh); })) return false;
     int two = 0;
     for (int y = v; y <= bh; ++y)
-        if (a.page_row_crossings(y) == 2) ++two;
+        if (a.page.row_crossings(y) == 2) ++two;
     if (two < G) return false;
     const int half = (a.box->right - a.box->left) / 2;
     int one = 0;
@@ -288,8 +249,8 @@ bool h_page_fits(const ArchBox& a) {
 // Shape: a tall left stem and an arch with a right stem from the middle down.
 // Proposes: h.
 int recognise_h(GlyphContext* context) {
-    const ArchBox a = arch_box(context);
-    const ShapeView& g = a.glyph;
+    const Glyph a = glyph_as_image(context);
+    const ShapeView& g = a;
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h;
 
@@ -305,17 +266,17 @@ int recognise_h(GlyphContext* context) {
     // A foot at the left stem's bottom (a b or a k) lowers the weight steeply.
     int M = 100;
     const int s = g.left_gap(h - G - 1);
-    if (s > 1 && a.page_column_crossings(0, h / 8 + 2, h / 2) == 1) {
+    if (s > 1 && a.page.column_crossings(0, h / 8 + 2, h / 2) == 1) {
         M = 99 - (1 << std::min(s, 8));
-        if (a.page_column_crossings(0, 0, h / 8 + 2) == 0) penalise(M, 97);
-        if (a.page_column_crossings(c, h / 8 + 2, h / 2) == 1) penalise(M, 97);
+        if (a.page.column_crossings(0, 0, h / 8 + 2) == 0) penalise(M, 97);
+        if (a.page.column_crossings(c, h / 8 + 2, h / 2) == 1) penalise(M, 97);
         if (M <= 0) return reject(a);
     }
 
     if (some_column(g.left_gap(G) + 1, cr + 1, [&](int x) { return g.top_gap(x) > 5 * h / 8; })) return reject(a);
 
     const int bh = a.box->bottom - a.box->top;
-    if (a.page_row_crossings(bh - 3 * h / 8) > 2) penalise(M, 96);
+    if (a.page.row_crossings(bh - 3 * h / 8) > 2) penalise(M, 96);
     const int g1 = h / 16 + 1;
     const int d1 = g.right_gap(g1);
     if (d1 < w / 4) penalise(M, 98);
@@ -326,8 +287,8 @@ int recognise_h(GlyphContext* context) {
     if (context->descends) penalise(M, 98);
 
     if (!context->tall) penalise(M, 97);
-    add_candidate(context->box, 'h', M);
-    return a.box->code;
+    add(a, 'h', M);
+    return a.box->code;  // h never ends the chain
 }
 
 namespace {
@@ -337,8 +298,8 @@ struct Run {
     int start, end;
 };
 
-Run nth_run(const ArchBox& a, int y, int k) {
-    const ShapeView& g = a.glyph;
+Run nth_run(const Glyph& a, int y, int k) {
+    const ShapeView& g = a;
     int x = g.left_gap(y);
     Run run{x, x};
     for (int i = 1; i <= k; ++i) {
@@ -351,8 +312,8 @@ Run nth_run(const ArchBox& a, int y, int k) {
 
 // The coarse row profile of an M: several strokes across the upper and lower
 // parts, narrow feet, no wide waist.
-bool M_profile_fits(const ArchBox& a) {
-    const ShapeView& g = a.glyph;
+bool M_profile_fits(const Glyph& a) {
+    const ShapeView& g = a;
     const int w = a.w, h = a.h, W = a.W, H = a.H;
     if (g.row_crossings(h / 2) < 3 && g.row_crossings(h / 4) < 3 && g.row_crossings(5 * h / 8) < 3 &&
         g.row_crossings(3 * h / 4) < 3)
@@ -373,8 +334,8 @@ bool M_profile_fits(const ArchBox& a) {
 }
 
 // The middle of an M hangs down from the top (unlike a W, whose middle rises from the bottom).
-bool M_middle_hangs(const ArchBox& a) {
-    const ShapeView& g = a.glyph;
+bool M_middle_hangs(const Glyph& a) {
+    const ShapeView& g = a;
     const int w = a.w, h = a.h, W = a.W, H = a.H;
     if (g.top_gap(w / 2) < g.top_gap(3 * w / 4) && g.bottom_gap(3 * w / 4) < g.bottom_gap(w / 2)) return false;
     if (g.bg_run(w / 2, h / 8, dir_down, h) < g.bg_run(3 * w / 4, h / 8, dir_down, h) &&
@@ -401,8 +362,8 @@ bool M_middle_hangs(const ArchBox& a) {
 // Shape: two stems whose inner strokes meet in a V hanging from the top.
 // Proposes: M.
 int recognise_M(GlyphContext* context) {
-    const ArchBox a = arch_box(context);
-    const ShapeView& g = a.glyph;
+    const Glyph a = glyph_as_image(context);
+    const ShapeView& g = a;
     const int w = a.w, h = a.h, W = a.W, H = a.H;
 
     if (!(w >= 5 && h >= 4 && context->hole_count <= 1)) return reject(a);
@@ -417,7 +378,7 @@ int recognise_M(GlyphContext* context) {
     if (context->hole_count > 0) return reject(a);
     int F = j < h / 4 ? 99 : 100;
 
-    if (7 * (a.first_run(3 * h / 4) + 1) < w &&
+    if (7 * (a.stroke_width(3 * h / 4) + 1) < w &&
         !(g.crossings(E, j - 1, W, j - 1) == 2 && g.crossings(0, j - 1, E, j - 1) == 2))
         return reject(a);
 
@@ -472,8 +433,8 @@ struct NDiagonal {
 
 // First form: a middle row crossing once, with more ink above on its left and
 // more below on its right.
-bool N_diagonal_merged(const ArchBox& a, NDiagonal& d) {
-    const ShapeView& g = a.glyph;
+bool N_diagonal_merged(const Glyph& a, NDiagonal& d) {
+    const ShapeView& g = a;
     const int w = a.w, h = a.h, H = a.H;
     int D = -1;
     for (int y = 3 * h / 8; y < H - 3 * h / 8; ++y)
@@ -489,8 +450,8 @@ bool N_diagonal_merged(const ArchBox& a, NDiagonal& d) {
 
 // Second form: mostly three strokes across the middle, the left stem's edge
 // running down to the right, and a gap above the diagonal on the right.
-bool N_diagonal_apart(const ArchBox& a, NDiagonal& d) {
-    const ShapeView& g = a.glyph;
+bool N_diagonal_apart(const Glyph& a, NDiagonal& d) {
+    const ShapeView& g = a;
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h, H = a.H;
 
@@ -502,7 +463,7 @@ bool N_diagonal_apart(const ArchBox& a, NDiagonal& d) {
     // left stem with the diagonal while they touch) reaches the right quarter
     // only low down, and the stroke goes on below it.
     for (int y = 1; y <= H - h / 4; ++y) {
-        const int E = g.left_gap(y) + a.first_run(y);
+        const int E = g.left_gap(y) + a.stroke_width(y);
         if (E <= 3 * w / 4) continue;
         if (y < 5 * h / 8) return false;
         if (!g.has_ink(E, E + 1, y, H - h / 4)) return false;
@@ -521,7 +482,7 @@ bool N_diagonal_apart(const ArchBox& a, NDiagonal& d) {
     const int gap_end = from + longest - 1;  // its last background row
     if (gap_end < h / 4) return false;
 
-    const int E = g.left_gap(gap_end) + a.first_run(gap_end);
+    const int E = g.left_gap(gap_end) + a.stroke_width(gap_end);
     d = NDiagonal{gap_end, E, C, gap_end, false};
     return true;
 }
@@ -531,8 +492,8 @@ bool N_diagonal_apart(const ArchBox& a, NDiagonal& d) {
 // Shape: two stems joined by a diagonal from the upper left to the lower right.
 // Proposes: N.
 int recognise_N(GlyphContext* context) {
-    const ArchBox a = arch_box(context);
-    const ShapeView& g = a.glyph;
+    const Glyph a = glyph_as_image(context);
+    const ShapeView& g = a;
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h, W = a.W, H = a.H;
     const int bw = a.box->right - a.box->left + 1;
@@ -572,7 +533,7 @@ int recognise_N(GlyphContext* context) {
     }
 
     const int r78 = 7 * h / 8;
-    if (g.left_gap(r78) + a.first_run(r78) + a.gap_after_first_run(r78) < 5 * (w - g.right_gap(r78)) / 8)
+    if (g.left_gap(r78) + a.stroke_width(r78) + gap_after_first_run(a, r78) < 5 * (w - g.right_gap(r78)) / 8)
         return reject(a);
 
     if (!context->tall) {
@@ -589,8 +550,8 @@ namespace {
 
 // Two straight stems the whole height: the sides of the box stay close to the
 // ink on the page, and no row lies much further in than the widest.
-bool H_sides_fit(const ArchBox& a) {
-    const ShapeView& g = a.glyph;
+bool H_sides_fit(const Glyph& a) {
+    const ShapeView& g = a;
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h;
     const int bh = a.box->bottom - a.box->top;
@@ -606,8 +567,8 @@ bool H_sides_fit(const ArchBox& a) {
 }
 
 // A crossbar across the middle third, with single-stroke rows at and below it.
-bool H_crossbar_fits(const ArchBox& a) {
-    const ShapeView& g = a.glyph;
+bool H_crossbar_fits(const Glyph& a) {
+    const ShapeView& g = a;
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h;
     const int bh = a.box->bottom - a.box->top;
@@ -624,7 +585,7 @@ bool H_crossbar_fits(const ArchBox& a) {
 }
 
 // The middle columns are open at the top and at the bottom and cross the bar once.
-bool H_middle_fits(const ArchBox& a) {
+bool H_middle_fits(const Glyph& a) {
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h;
     const int bw = a.box->right - a.box->left + 1;
@@ -634,20 +595,20 @@ bool H_middle_fits(const ArchBox& a) {
     for (int x = from; x <= to; ++x) {
         if (!page.has_ink(x, x, 0, h / 4)) all_top = false;
         if (!page.has_ink(x, x, bh - h / 4, bh)) all_bottom = false;
-        if (a.page_column_crossings(x, h / 8, bh - h / 8) == 1) one_crossing = true;
+        if (a.page.column_crossings(x, h / 8, bh - h / 8) == 1) one_crossing = true;
     }
     if (all_top || all_bottom || !one_crossing) return false;
     bool two_top = false, two_bottom = false;
     for (int y = 0; y <= h / 4; ++y)
-        if (a.page_row_crossings(y) == 2) two_top = true;
+        if (a.page.row_crossings(y) == 2) two_top = true;
     for (int y = bh - h / 4; y <= bh; ++y)
-        if (a.page_row_crossings(y) == 2) two_bottom = true;
+        if (a.page.row_crossings(y) == 2) two_bottom = true;
     return two_top && two_bottom;
 }
 
 // The right side runs straight down.
-bool H_right_side_straight(const ArchBox& a) {
-    const ShapeView& g = a.glyph;
+bool H_right_side_straight(const Glyph& a) {
+    const ShapeView& g = a;
     const int w = a.w, h = a.h, H = a.H;
     const int N1 = g.right_gap(h / 4);
     if (!(N1 <= w / 2)) return false;
@@ -663,8 +624,8 @@ bool H_right_side_straight(const ArchBox& a) {
 // Shape: two stems joined by a crossbar in the middle.
 // Proposes: H.
 int recognise_H(GlyphContext* context) {
-    const ArchBox a = arch_box(context);
-    const ShapeView& g = a.glyph;
+    const Glyph a = glyph_as_image(context);
+    const ShapeView& g = a;
     const ShapeView& page = a.page;
     const int w = a.w, h = a.h, W = a.W, H = a.H;
     const int bw = a.box->right - a.box->left + 1;
@@ -687,10 +648,10 @@ int recognise_H(GlyphContext* context) {
     if (page.crossings(0, 0, bw - 1, bh) < 2) return reject(a);
 
     // The stems are of about the same width at the top and the bottom.
-    const int f1 = a.first_run(h / 4);
-    const int s1 = a.first_run(H - h / 4);
+    const int f1 = a.stroke_width(h / 4);
+    const int s1 = a.stroke_width(H - h / 4);
     const int a1 = g.ink_run(W - g.right_gap(H - h / 4), H - h / 4, dir_left, w);
-    if (a.gap_after_first_run(h / 2 + h / 8 + 1) < w / 2 - 1 && 6 * s1 < 5 * f1 && 6 * s1 < 5 * a1 && s1 < f1 &&
+    if (gap_after_first_run(a, h / 2 + h / 8 + 1) < w / 2 - 1 && 6 * s1 < 5 * f1 && 6 * s1 < 5 * a1 && s1 < f1 &&
         s1 < a1)
         return reject(a);
 
@@ -701,6 +662,6 @@ int recognise_H(GlyphContext* context) {
     if (context->hole_count > 0) return reject(a);
     int weight = context->descends ? 99 : 100;
     if (!context->tall) penalise(weight, 98);
-    add_candidate(context->box, 'H', weight);
-    return a.box->code;
+    add(a, 'H', weight);
+    return a.box->code;  // H never ends the chain
 }

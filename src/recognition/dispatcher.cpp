@@ -20,12 +20,12 @@ bool is_certain(const Box* box) { return has_candidates(box) && box->candidate_w
 // A box that reaches from the x-height zone down into the descender zone
 // through an empty row, with no ink at its centre column below that row,
 // ends at that row: what hangs below it is not the body of the character.
-void trim_descender(PunctuationBox& b) {
+void trim_descender(Glyph& b) {
     if (!(2 * b.y0 < b.M + b.B && b.D > b.B && 2 * b.y1 > b.B + b.D)) return;
     int r = (b.M + b.B) / 2;
-    while (2 * r < b.B + b.D && b.row_has_ink(r)) ++r;
+    while (2 * r < b.B + b.D && b.page_row_has_ink(r)) ++r;
     const int c = (b.x0 + b.x1) / 2;
-    if (2 * r < b.B + b.D && !b.has_ink(c, c, r, b.D) && r > b.y0) {
+    if (2 * r < b.B + b.D && !b.sheet.has_ink(c, c, r, b.D) && r > b.y0) {
         b.box->bottom = r;
         b.y1 = r;
     }
@@ -33,19 +33,19 @@ void trim_descender(PunctuationBox& b) {
 
 // A mark above the body that the driver's accent test did not separate:
 // a band of rows with ink near the top, tall enough against the x-height.
-void late_accent_test(const PunctuationBox& b) {
+void late_accent_test(const Glyph& b) {
     if (b.box->accent_count != 0) return;
     const int limit = b.y0 + b.h / 2;
     int f = b.T;
-    while (f < limit && !b.row_has_ink(f, b.x0 + b.w / 4, b.x1)) ++f;
+    while (f < limit && !b.sheet.has_ink(b.x0 + b.w / 4, b.x1, f, f)) ++f;
     int j = f;
     if (f < b.y0 + b.h / 4) {
-        while (j < limit && b.row_has_ink(j)) ++j;
+        while (j < limit && b.page_row_has_ink(j)) ++j;
     }
-    if (j < limit && 5 * (j - f + 1) > b.M - b.T) detect_accent(b.box, b.t, accent_move_top, nullptr);
+    if (j < limit && 5 * (j - f + 1) > b.M - b.T) detect_accent(b.box, b.threshold, accent_move_top, nullptr);
 }
 
-using PunctuationRule = int (*)(const PunctuationBox&);
+using PunctuationRule = int (*)(const Glyph&);
 
 // In this order; a rule that is certain ends the dispatch.
 constexpr PunctuationRule punctuation_rules[] = {
@@ -126,62 +126,39 @@ int final_code(Box* box, int r) {
     return r;
 }
 
-// The box as the rules measure it, on entry.
-PunctuationBox measure_box(Box* box, const Pixmap* glyph, int threshold) {
-    PunctuationBox b{};
-    b.box = box;
-    b.page = box->pixmap;
-    b.glyph = glyph;
-    b.t = threshold;
-    b.x0 = box->left;
-    b.x1 = box->right;
-    b.y0 = box->top;
-    b.y1 = box->bottom;
-    b.w = b.x1 - b.x0 + 1;
-    b.h = b.y1 - b.y0 + 1;
-    b.T = box->line_top;
-    b.M = box->line_mean;
-    b.B = box->line_base;
-    b.D = box->line_bottom;
-    b.descends = 2 * b.y1 >= b.B + b.D;
-    return b;
-}
+}  // namespace
 
-GlyphContext context_of(const PunctuationBox& b) {
+GlyphContext glyph_context(Box* box, Pixmap* glyph, int threshold) {
     GlyphContext g{};
-    g.box = b.box;
-    g.glyph = const_cast<Pixmap*>(b.glyph);
-    g.threshold = b.t;
-    g.descends = b.descends ? 1 : 0;
+    g.box = box;
+    g.glyph = glyph;
+    g.threshold = threshold;
+    const int T = box->line_top, M = box->line_mean, B = box->line_base, D = box->line_bottom;
+    const int y0 = box->top, y1 = box->bottom;
+    g.descends = 2 * y1 >= B + D ? 1 : 0;
     // A box sunk below the base line that would reach the ascender zone if it
     // stood on the base line counts as tall.
-    const bool sunk_tall = b.y0 < b.M && b.y1 > b.B && !b.descends && 2 * (b.B - b.y1 + b.y0) <= b.T + b.M;
-    g.tall = 2 * b.y0 <= b.T + b.M || sunk_tall ? 1 : 0;
+    const bool sunk_tall = y0 < M && y1 > B && !g.descends && 2 * (B - y1 + y0) <= T + M;
+    g.tall = 2 * y0 <= T + M || sunk_tall ? 1 : 0;
     Holes holes{};
-    const int count = find_holes(b.x0, b.x1, b.y0, b.y1, b.page, b.t, &holes);
+    const int count = find_holes(box->left, box->right, y0, y1, box->pixmap, threshold, &holes);
     g.hole_count = count > 0 ? count : 0;  // -1 when the box could not be copied
     for (int i = 0; i < 3; ++i) g.holes[i] = holes.hole[i];
     return g;
 }
 
-}  // namespace
-
-GlyphContext glyph_context(Box* box, Pixmap* glyph, int threshold) {
-    return context_of(measure_box(box, glyph, threshold));
-}
-
 int recognise_glyph(Box* box, Pixmap* glyph, int threshold) {
-    PunctuationBox b = measure_box(box, glyph, threshold);
-    GlyphContext g = context_of(b);
+    GlyphContext context = glyph_context(box, glyph, threshold);
+    Glyph b = glyph_as_box(&context);  // w and h keep their values on entry
     trim_descender(b);
     for (PunctuationRule rule : punctuation_rules) {
         if (const int code = rule(b)) return code;
     }
     late_accent_test(b);
 
-    if (current_job->only_numbers) return ask_digits_only(&g);
+    if (current_job->only_numbers) return ask_digits_only(&context);
     const int l = ask_l_recogniser(box, glyph, threshold);
     if (l != unknown_code) return l;
-    const int r = ask_recognisers(&g);
+    const int r = ask_recognisers(&context);
     return final_code(box, r);
 }

@@ -5,85 +5,96 @@
 
 #include <cstdlib>
 
-#include "core/candidates.h"
+namespace {
+
+// Ink runs crossed along page row r across the box.
+int row_runs(const Glyph& b, int r) { return b.sheet.crossings(b.x0, r, b.x1, r); }
+
+// Consecutive page rows with ink across the box from row y going by step
+// (+1 down, -1 up), at most max.
+int inked_rows(const Glyph& b, int y, int step, int max) {
+    int n = 0;
+    while (n < max && b.page_row_has_ink(y + step * n)) ++n;
+    return n;
+}
+
+}  // namespace
 
 // A flat solid bar: "-" above the base line, "_" on it, "=" when a second
 // bar was found above it as a mark.
-int dash_or_underscore_rule(const PunctuationBox& b) {
-    if (!(2 * b.h < b.B - b.M && 3 * b.w >= 4 * b.h && b.w > 4)) return 0;
+int dash_or_underscore_rule(const Glyph& b) {
+    if (!(2 * b.h < b.B - b.M && 3 * b.w >= 4 * b.h && b.w > 4)) return next_rule;
     const int e = b.h > 2 ? 1 : 0;
-    if (!b.no_background(b.x0 + b.w / 8 + 1, b.x1 - b.w / 8 - 1, b.y0 + b.h / 8 + e, b.y1 - b.h / 8 - e)) return 0;
+    if (!b.sheet.full(b.x0 + b.w / 8 + 1, b.x1 - b.w / 8 - 1, b.y0 + b.h / 8 + e, b.y1 - b.h / 8 - e)) return next_rule;
     if (b.box->accent_count != 0) {
-        add_candidate(b.box, '=', 97);
-        return 0;
+        add(b, '=', 97);
+        return next_rule;
     }
     int weight = b.w > 2 * b.h ? 100 : 98;
-    if (b.w <= 3 * b.h) weight = weight * 99 / 100;
+    if (b.w <= 3 * b.h) penalise(weight, 99);
     if (b.D == 0) {
-        weight = weight * 96 / 100;
-        add_candidate(b.box, '-', weight);
+        penalise(weight, 96);
+        add(b, '-', weight);
     } else if (b.y1 < b.B) {
-        add_candidate(b.box, '-', weight);
+        add(b, '-', weight);
     } else {
-        if (b.w < 2 * b.h) weight = weight * 98 / 100;
-        if (2 * b.w < 3 * b.h) weight = weight * 98 / 100;
-        add_candidate(b.box, '_', weight);
-        return 0;
+        if (b.w < 2 * b.h) penalise(weight, 98);
+        if (2 * b.w < 3 * b.h) penalise(weight, 98);
+        add(b, '_', weight);
+        return next_rule;
     }
-    return weight >= 100 ? '-' : 0;
+    return weight >= 100 ? '-' : next_rule;
 }
 
 // Two solid bars with an empty row between them.
-int equals_rule(const PunctuationBox& b) {
-    if (!(b.h > 2 && b.w > 4)) return 0;
+int equals_rule(const Glyph& b) {
+    if (!(b.h > 2 && b.w > 4)) return next_rule;
     const int a = b.x0 + b.w / 10;
     const int c = b.x1 - b.w / 10;
     int j = b.y0;  // the upper bar's first row
-    while (j < b.y1 && !b.row_has_ink(j, a, c)) ++j;
-    if (!b.row_solid(j, a, c)) return 0;
-    if (b.row_has_ink((j + b.y1) / 2)) return 0;
-    if (!b.row_solid(b.y1, a, c)) return 0;
-    add_candidate(b.box, '=', 100);
+    while (j < b.y1 && !b.sheet.has_ink(a, c, j, j)) ++j;
+    if (!b.sheet.full(a, c, j, j)) return next_rule;
+    if (b.page_row_has_ink((j + b.y1) / 2)) return next_rule;
+    if (!b.sheet.full(a, c, b.y1, b.y1)) return next_rule;
+    add(b, '=', 100);
     return '=';
 }
 
 // Two dots in one box, above the base line: the upper one ends in the upper half.
-int colon_rule(const PunctuationBox& b) {
-    if (!(2 * b.y0 > b.T + b.M && b.y1 <= b.B + 1 && b.h > 5 && b.h >= 2 * b.w)) return 0;
-    const int top = b.inked_rows(b.y0, +1, b.h / 2);
-    if (top >= b.h / 2) return 0;
-    const int bottom = b.inked_rows(b.y1, -1, b.h / 2);
+int colon_rule(const Glyph& b) {
+    if (!(2 * b.y0 > b.T + b.M && b.y1 <= b.B + 1 && b.h > 5 && b.h >= 2 * b.w)) return next_rule;
+    const int top = inked_rows(b, b.y0, +1, b.h / 2);
+    if (top >= b.h / 2) return next_rule;
+    const int bottom = inked_rows(b, b.y1, -1, b.h / 2);
     int weight = bottom == 3 && b.y1 > b.B ? 99 : 100;
-    if (b.descends) weight = weight * 99 / 100;
-    if (b.box->accent_count != 1) weight = weight * 96 / 100;
-    add_candidate(b.box, ':', weight);
-    return weight >= 100 ? ':' : 0;
+    if (b.descends) penalise(weight, 99);
+    if (b.box->accent_count != 1) penalise(weight, 96);
+    return propose_in_chain(b, ':', weight);
 }
 
 // A dot over a comma: the lower part is at least as tall as the upper one.
-int semicolon_rule(const PunctuationBox& b) {
-    if (!(2 * b.y0 > b.T + b.M && 4 * b.y1 >= b.M + 3 * b.B && b.h > 5 && b.w > 1 && b.h > 2 * b.w)) return 0;
-    const int top = b.inked_rows(b.y0, +1, b.h / 2);
-    if (top >= b.h / 2) return 0;
-    const int bottom = b.inked_rows(b.y1, -1, b.h / 2);
-    if (bottom < top) return 0;
+int semicolon_rule(const Glyph& b) {
+    if (!(2 * b.y0 > b.T + b.M && 4 * b.y1 >= b.M + 3 * b.B && b.h > 5 && b.w > 1 && b.h > 2 * b.w)) return next_rule;
+    const int top = inked_rows(b, b.y0, +1, b.h / 2);
+    if (top >= b.h / 2) return next_rule;
+    const int bottom = inked_rows(b, b.y1, -1, b.h / 2);
+    if (bottom < top) return next_rule;
     int weight = bottom == top && b.y1 <= b.B ? 97 : 100;
-    if (bottom - top < b.h / 8) weight = weight * 99 / 100;
-    add_candidate(b.box, ';', weight);
-    return weight >= 100 ? ';' : 0;
+    if (bottom - top < b.h / 8) penalise(weight, 99);
+    return propose_in_chain(b, ';', weight);
 }
 
 namespace {
 
 // Ink fills the inscribed circle of radius 0.6 and nothing lies outside the
 // one of radius 1.4 (in units of half the box's width and height).
-bool is_round(const PunctuationBox& b) {
+bool is_round(const Glyph& b) {
     for (int x = b.x0; x <= b.x1; ++x) {
         for (int y = b.y0; y <= b.y1; ++y) {
             const int p = (2 * x - b.x1 - b.x0) * 1000 / b.w;
             const int q = (2 * y - b.y1 - b.y0) * 1000 / b.h;
             const int r2 = p * p + q * q;
-            const bool ink = b.ink(x, y);
+            const bool ink = b.sheet.ink(x, y);
             if (r2 < 360000 && !ink) return false;
             if (r2 > 1960000 && ink) return false;
         }
@@ -94,82 +105,81 @@ bool is_round(const PunctuationBox& b) {
 }  // namespace
 
 // A small round dot on the base line.
-int period_rule(const PunctuationBox& b) {
+int period_rule(const Glyph& b) {
     if (!(3 * b.h < b.D - b.T && std::abs(b.w - b.h) < (b.w + b.h) / 4 + 2 && 3 * b.y1 >= b.M + 2 * b.B &&
           5 * b.y0 >= 3 * b.B + 2 * b.M))
-        return 0;
-    if (!is_round(b)) return 0;
+        return next_rule;
+    if (!is_round(b)) return next_rule;
     // A dot leans neither way; a comma's tail leans to the lower left.
     const int max = b.w - 1;
-    const int bottom_left = b.gap_rightward(b.x0, b.y1, max);
-    const int top_left = b.gap_rightward(b.x0, b.y0, max);
-    const int bottom_right = b.gap_leftward(b.x1, b.y1, max);
-    const int top_right = b.gap_leftward(b.x1, b.y0, max);
-    if (!(bottom_left >= top_left || top_right >= bottom_right)) return 0;
+    const int bottom_left = b.sheet.bg_run(b.x0, b.y1, dir_right, max);
+    const int top_left = b.sheet.bg_run(b.x0, b.y0, dir_right, max);
+    const int bottom_right = b.sheet.bg_run(b.x1, b.y1, dir_left, max);
+    const int top_right = b.sheet.bg_run(b.x1, b.y0, dir_left, max);
+    if (!(bottom_left >= top_left || top_right >= bottom_right)) return next_rule;
     if (b.box->accent_count != 0) {
-        add_candidate(b.box, ':', 99);
-        add_candidate(b.box, '.', 97);
+        add(b, ':', 99);
+        add(b, '.', 97);
     } else {
-        add_candidate(b.box, '.', 99);
+        add(b, '.', 99);
     }
-    return 0;
+    return next_rule;
 }
 
 // A small mark below the middle of the x-height that is narrow, or whose
 // lower left quarter is empty (the tail bends to the left).
-int comma_rule(const PunctuationBox& b) {
-    if (!(3 * b.h < 2 * (b.D - b.T) && 2 * b.y0 > b.M + b.B)) return 0;
+int comma_rule(const Glyph& b) {
+    if (!(3 * b.h < 2 * (b.D - b.T) && 2 * b.y0 > b.M + b.B)) return next_rule;
     const bool narrow = 2 * b.w < 3 * b.h;
-    if (!narrow && (region_test(0, b.w / 2, b.h / 2, b.h - 1, b.glyph, b.t, 1) & 0xFF) == 1) return 0;
+    if (!narrow && b.has_ink(0, b.w / 2, b.h / 2, b.h - 1)) return next_rule;
     const int base = 2 * b.h >= b.D - b.T ? 98 : 100;
     const int max = b.w - 1;
-    const int bottom_left = b.gap_rightward(b.x0, b.y1, max);
-    const int top_left = b.gap_rightward(b.x0, b.y0, max);
-    const int top_right = b.gap_leftward(b.x1, b.y0, max);
-    const int bottom_right = b.gap_leftward(b.x1, b.y1, max);
+    const int bottom_left = b.sheet.bg_run(b.x0, b.y1, dir_right, max);
+    const int top_left = b.sheet.bg_run(b.x0, b.y0, dir_right, max);
+    const int top_right = b.sheet.bg_run(b.x1, b.y0, dir_left, max);
+    const int bottom_right = b.sheet.bg_run(b.x1, b.y1, dir_left, max);
     int weight;
     if (bottom_left < top_left && top_right < bottom_right) {
         weight = base * 99 / 100;
     } else {
-        weight = b.gap_rightward(b.x0, (b.y0 + b.y1 + 1) / 2, max) < b.w / 2 ? base * 98 / 100 : base;
-        if (bottom_right < b.w / 2) weight = weight * 98 / 100;
+        weight = b.sheet.bg_run(b.x0, (b.y0 + b.y1 + 1) / 2, dir_right, max) < b.w / 2 ? base * 98 / 100 : base;
+        if (bottom_right < b.w / 2) penalise(weight, 98);
         const int k = (b.w + 1) / 2;
         const int low_row = b.h <= 5 ? b.y1 : b.y1 - 1;
-        if (b.gap_leftward(b.x0, low_row, max) > k && b.gap_leftward(b.x0, b.y1, max) > k) weight = weight * 96 / 100;
+        if (b.sheet.bg_run(b.x0, low_row, dir_left, max) > k && b.sheet.bg_run(b.x0, b.y1, dir_left, max) > k) penalise(weight, 96);
     }
     if (b.box->accent_count == 1) {
-        add_candidate(b.box, ';', weight);
-        weight = weight * 99 / 100;
+        add(b, ';', weight);
+        penalise(weight, 99);
     }
-    add_candidate(b.box, ',', weight);
-    return 0;
+    add(b, ',', weight);
+    return next_rule;
 }
 
 // A short mark high in the line: '"' when its foot shows two strokes, else "'".
-int quote_rule(const PunctuationBox& b) {
-    if (!(2 * b.h < b.D - b.T && 2 * b.y0 < b.T + b.M && 3 * b.y1 < b.M + 2 * b.B)) return 0;
+int quote_rule(const Glyph& b) {
+    if (!(2 * b.h < b.D - b.T && 2 * b.y0 < b.T + b.M && 3 * b.y1 < b.M + 2 * b.B)) return next_rule;
     int weight = 2 * b.y1 < b.B + b.M ? 100 : 96;
-    if (3 * b.y1 >= b.B + 2 * b.M) weight = weight * 96 / 100;
-    if (b.has_ink(b.x0, b.x1, (b.M + b.B) / 2, b.D)) weight = weight * 98 / 100;
+    if (3 * b.y1 >= b.B + 2 * b.M) penalise(weight, 96);
+    if (b.sheet.has_ink(b.x0, b.x1, (b.M + b.B) / 2, b.D)) penalise(weight, 98);
     int code;
-    if (b.w > 4 && b.row_runs(b.y1) == 2) {
+    if (b.w > 4 && row_runs(b, b.y1) == 2) {
         code = '"';
         const int centre = (b.x0 + b.x1) / 2;
-        if (b.has_ink(centre, centre, b.y0, b.y1)) weight = weight * 96 / 100;
+        if (b.sheet.has_ink(centre, centre, b.y0, b.y1)) penalise(weight, 96);
     } else {
         code = '\'';
-        if (b.row_runs(b.y0) != 1) weight = weight * 96 / 100;
-        if (b.row_runs((b.y0 + b.y1) / 2) != 1) weight = weight * 98 / 100;
-        if (b.w > b.h) weight = weight * 96 / 100;
+        if (row_runs(b, b.y0) != 1) penalise(weight, 96);
+        if (row_runs(b, (b.y0 + b.y1) / 2) != 1) penalise(weight, 98);
+        if (b.w > b.h) penalise(weight, 96);
     }
-    add_candidate(b.box, code, weight);
-    return weight >= 100 ? code : 0;
+    return propose_in_chain(b, code, weight);
 }
 
 namespace {
 
 // A flat mark high in the line, as wide as it is high or wider.
-bool high_flat_mark(const PunctuationBox& b, int min_width) {
+bool high_flat_mark(const Glyph& b, int min_width) {
     return 2 * b.h < b.D - b.T && b.w >= b.h && b.w > min_width && b.h > 1 && 2 * b.y0 < b.T + b.M &&
            3 * b.y1 < b.B + 2 * b.M;
 }
@@ -177,30 +187,30 @@ bool high_flat_mark(const PunctuationBox& b, int min_width) {
 }  // namespace
 
 // A wave: it rises on the left and falls on the right, two strokes on top and bottom rows.
-int tilde_rule(const PunctuationBox& b) {
-    if (!high_flat_mark(b, 3)) return 0;
+int tilde_rule(const Glyph& b) {
+    if (!high_flat_mark(b, 3)) return next_rule;
     const int max = b.w;
-    const int bottom_left = b.gap_rightward(b.x0, b.y1, max);
-    const int top_left = b.gap_rightward(b.x0, b.y0, max);
-    const int top_right = b.gap_leftward(b.x1, b.y0, max);
-    const int bottom_right = b.gap_leftward(b.x1, b.y1, max);
-    if (bottom_left < top_left && top_right < bottom_right && b.row_runs(b.y0) == 2 && b.row_runs(b.y1) == 2)
-        add_candidate(b.box, '~', 99);
-    return 0;
+    const int bottom_left = b.sheet.bg_run(b.x0, b.y1, dir_right, max);
+    const int top_left = b.sheet.bg_run(b.x0, b.y0, dir_right, max);
+    const int top_right = b.sheet.bg_run(b.x1, b.y0, dir_left, max);
+    const int bottom_right = b.sheet.bg_run(b.x1, b.y1, dir_left, max);
+    if (bottom_left < top_left && top_right < bottom_right && row_runs(b, b.y0) == 2 && row_runs(b, b.y1) == 2)
+        add(b, '~', 99);
+    return next_rule;
 }
 
 // A roof: one stroke on top, two legs that spread downward.
-int caret_rule(const PunctuationBox& b) {
-    if (!high_flat_mark(b, 2)) return 0;
+int caret_rule(const Glyph& b) {
+    if (!high_flat_mark(b, 2)) return next_rule;
     const int max = b.w;
     const int s = b.w / 8;
-    const int top_left = b.gap_rightward(b.x0, b.y0, max);
-    const int top_right = b.gap_leftward(b.x1, b.y0, max);
-    const bool left_side = top_left > b.gap_rightward(b.x0, b.y1, max) - s ||
-                           top_left > b.gap_rightward(b.x0, b.y1 - 1, max) - s;
-    const bool right_side = top_right > b.gap_leftward(b.x1, b.y1, max) - s ||
-                            top_right > b.gap_leftward(b.x1, b.y1 - 1, max) - s;
-    if (left_side && right_side && b.row_runs(b.y0) == 1 && (b.row_runs(b.y1) == 2 || b.row_runs(b.y1 - 1) == 2))
-        add_candidate(b.box, '^', 99);
-    return 0;
+    const int top_left = b.sheet.bg_run(b.x0, b.y0, dir_right, max);
+    const int top_right = b.sheet.bg_run(b.x1, b.y0, dir_left, max);
+    const bool left_side = top_left > b.sheet.bg_run(b.x0, b.y1, dir_right, max) - s ||
+                           top_left > b.sheet.bg_run(b.x0, b.y1 - 1, dir_right, max) - s;
+    const bool right_side = top_right > b.sheet.bg_run(b.x1, b.y1, dir_left, max) - s ||
+                            top_right > b.sheet.bg_run(b.x1, b.y1 - 1, dir_left, max) - s;
+    if (left_side && right_side && row_runs(b, b.y0) == 1 && (row_runs(b, b.y1) == 2 || row_runs(b, b.y1 - 1) == 2))
+        add(b, '^', 99);
+    return next_rule;
 }

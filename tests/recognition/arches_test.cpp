@@ -12,7 +12,7 @@
 
 namespace {
 
-using rendered::Glyph;
+using rendered::TestGlyph;
 
 struct Recogniser {
     char code;
@@ -31,7 +31,7 @@ TEST(ArchRecognisers, ReadRenderedLettersAsThemselves) {
         for (int size : rendered::test_sizes()) {
             rendered::Line& line = rendered::line_for(font, size);
             for (const Recogniser& r : arch_recognisers) {
-                std::unique_ptr<Glyph> g = rendered::make_glyph(line, r.code);
+                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
                 ASSERT_NE(g, nullptr);
                 r.recognise(&g->context);
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
@@ -53,7 +53,7 @@ TEST(ArchRecognisers, DoNotClaimTheOtherLetters) {
         for (char other : std::string("nmhMNH0123456789")) {
             for (const Recogniser& r : arch_recognisers) {
                 if (r.code == other) continue;
-                std::unique_ptr<Glyph> g = rendered::make_glyph(line, other);
+                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, other);
                 r.recognise(&g->context);
                 SCOPED_TRACE(std::string(font.name) + " '" + other + "' by the " + r.code +
                              " recogniser: " + rendered::candidates_text(g->box));
@@ -120,7 +120,7 @@ TEST(ArchRecognisers, MNeedsInnerGapsOfAboutTheSameWidth) {
 // An h whose top does not reach the ascender zone gets at most 97.
 TEST(ArchRecognisers, HNotTallGetsAtMost97) {
     JobScope scope;
-    std::unique_ptr<Glyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[0], 40), 'h');
+    std::unique_ptr<TestGlyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[0], 40), 'h');
     ASSERT_EQ(g->context.tall, 1);
     g->context.tall = 0;
     recognise_h(&g->context);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using rendered::Glyph;
+using rendered::TestGlyph;
 
 // Rendered digits the rules as written do not read, with the rule and the
 // measurement that fails.
@@ -50,7 +50,7 @@ TEST(DigitRecogniser, ReadsRenderedDigitsAsThemselves) {
         for (int size : rendered::test_sizes()) {
             rendered::Line& line = rendered::line_for(font, size);
             for (char digit = '0'; digit <= '9'; ++digit) {
-                std::unique_ptr<Glyph> g = rendered::make_glyph(line, digit);
+                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, digit);
                 ASSERT_NE(g, nullptr);
                 recognise_digit(&g->context);
                 const Exception* e = find_exception(font.name, size, digit);
@@ -71,7 +71,7 @@ TEST(DigitRecogniser, FiveTwoAndThreeAtFullWeightEndTheRecogniser) {
     JobScope scope;
     rendered::Line& line = rendered::line_for(rendered::test_fonts()[2], 40);  // Liberation Sans
     for (char digit : {'5', '2', '3'}) {
-        std::unique_ptr<Glyph> g = rendered::make_glyph(line, digit);
+        std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, digit);
         EXPECT_EQ(recognise_digit(&g->context), digit);
         ASSERT_EQ(g->box.candidate_count, 1) << rendered::candidates_text(g->box);
         EXPECT_EQ(g->box.candidate_weights[0], 100);
@@ -82,7 +82,7 @@ TEST(DigitRecogniser, FiveTwoAndThreeAtFullWeightEndTheRecogniser) {
 TEST(DigitRecogniser, FilteredThreeIsStillReturned) {
     JobScope scope;
     scope.job.char_filter = "a-z";
-    std::unique_ptr<Glyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[0], 40), '3');
+    std::unique_ptr<TestGlyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[0], 40), '3');
     EXPECT_EQ(recognise_digit(&g->context), '3');
     EXPECT_EQ(g->box.candidate_count, 0);
 }

@@ -87,7 +87,7 @@ inline Line& line_for(const Font& font, int size) {
 }
 
 // A box with its glyph image and context, ready for a recogniser.
-struct Glyph {
+struct TestGlyph {
     Box box{};
     std::vector<uint8_t> pixels;
     Pixmap image{};
@@ -98,7 +98,7 @@ struct Glyph {
 // component. The holes are measured on the page like the dispatcher does.
 // With whole set, the box and the glyph hold every component of the
 // character (an i with its dot merged, as joining leaves it).
-inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code, bool whole = false) {
+inline std::unique_ptr<TestGlyph> make_glyph(Line& line, char32_t code, bool whole = false) {
     const GlyphPlacement* place = line.find(code);
     if (place == nullptr) return nullptr;
     const int pw = place->right - place->left + 1, ph = place->bottom - place->top + 1;
@@ -130,7 +130,7 @@ inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code, bool whole =
             if (size > best_size) best_size = size, best = next;
         }
 
-    auto g = std::make_unique<Glyph>();
+    auto g = std::make_unique<TestGlyph>();
     int x0 = pw, x1 = -1, y0 = ph, y1 = -1;
     for (int y = 0; y < ph; ++y)
         for (int x = 0; x < pw; ++x)
@@ -194,7 +194,7 @@ inline std::unique_ptr<Glyph> make_glyph(Line& line, char32_t code, bool whole =
 struct Drawn {
     std::vector<uint8_t> page_bytes;
     Pixmap page{};
-    Glyph glyph;
+    TestGlyph glyph;
 };
 
 inline std::unique_ptr<Drawn> draw_glyph(const std::vector<const char*>& rows, int line_top = 0, int line_mean = 0,
@@ -208,7 +208,7 @@ inline std::unique_ptr<Drawn> draw_glyph(const std::vector<const char*>& rows, i
         for (int x = 0; x < w; ++x)
             if (rows[y][x] == '#') d->page_bytes[static_cast<size_t>(y + margin) * pw + x + margin] = 0;
     d->page = Pixmap{d->page_bytes.data(), pw, ph, 1};
-    Glyph& g = d->glyph;
+    TestGlyph& g = d->glyph;
     g.pixels.assign(static_cast<size_t>(w) * h, 248);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) g.pixels[y * w + x] = d->page_bytes[static_cast<size_t>(y + margin) * pw + x + margin];

@@ -13,11 +13,11 @@
 
 namespace {
 
-using rendered::Glyph;
+using rendered::TestGlyph;
 
 // Asks the two recognisers as the dispatcher does: l first and alone, then
 // i, j, I and J when l did not end the chain.
-void read_stroke(Glyph& g) {
+void read_stroke(TestGlyph& g) {
     if (recognise_l(&g.box, &g.image, g.context.threshold) == unknown_code) recognise_ij(&g.context);
 }
 
@@ -50,7 +50,7 @@ TEST(StrokeRecognisers, ReadRenderedStrokesAsThemselves) {
         for (int size : rendered::test_sizes()) {
             rendered::Line& line = rendered::line_for(font, size);
             for (char code : std::string("lijIJ")) {
-                std::unique_ptr<Glyph> g = rendered::make_glyph(line, code);
+                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, code);
                 ASSERT_NE(g, nullptr);
                 read_stroke(*g);
                 const Exception* e = nullptr;
@@ -75,7 +75,7 @@ TEST(StrokeRecognisers, ReadMergedDots) {
         for (int size : rendered::test_sizes()) {
             rendered::Line& line = rendered::line_for(font, size);
             for (char code : {'i', 'j'}) {
-                std::unique_ptr<Glyph> g = rendered::make_glyph(line, code, true);
+                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, code, true);
                 g->box.accent_count = 1;
                 const int r = recognise_ij(&g->context);
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " merged '" + code +
@@ -101,7 +101,7 @@ TEST(StrokeRecognisers, ReadMergedDots) {
 
 TEST(StrokeRecognisers, JAtFullWeightEndsTheRecogniser) {
     JobScope scope;
-    std::unique_ptr<Glyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[2], 40), 'J');
+    std::unique_ptr<TestGlyph> g = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[2], 40), 'J');
     EXPECT_EQ(recognise_ij(&g->context), 'J');
     EXPECT_EQ(g->box.candidate_weights[0], 100);
 }
@@ -110,17 +110,17 @@ TEST(StrokeRecognisers, LWeightLimits) {
     JobScope scope;
     rendered::Line& line = rendered::line_for(rendered::test_fonts()[0], 40);  // DejaVu Sans
     // Never above 99.
-    std::unique_ptr<Glyph> l = rendered::make_glyph(line, 'l');
+    std::unique_ptr<TestGlyph> l = rendered::make_glyph(line, 'l');
     EXPECT_EQ(recognise_l(&l->box, &l->image, l->context.threshold), unknown_code);
     EXPECT_EQ(l->box.code, 'l');
     EXPECT_EQ(l->box.candidate_weights[0], 99);
     // A mark above: no l.
-    std::unique_ptr<Glyph> marked = rendered::make_glyph(line, 'l');
+    std::unique_ptr<TestGlyph> marked = rendered::make_glyph(line, 'l');
     marked->box.accent_count = 1;
     recognise_l(&marked->box, &marked->image, marked->context.threshold);
     EXPECT_EQ(marked->box.candidate_count, 0);
     // A short box (an i's stem, top below the middle of the ascender zone): at most 80.
-    std::unique_ptr<Glyph> stem = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[3], 24), 'i');
+    std::unique_ptr<TestGlyph> stem = rendered::make_glyph(rendered::line_for(rendered::test_fonts()[3], 24), 'i');
     recognise_l(&stem->box, &stem->image, stem->context.threshold);
     ASSERT_EQ(stem->box.candidate_count, 1) << rendered::candidates_text(stem->box);
     EXPECT_LE(stem->box.candidate_weights[0], 80);
@@ -138,7 +138,7 @@ TEST(StrokeRecognisers, NoLForLowOrWideBoxes) {
     for (const Case& c : cases) {
         JobScope scope;
         std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, 0, 2, 8, 12);
-        Glyph& g = d->glyph;
+        TestGlyph& g = d->glyph;
         EXPECT_EQ(recognise_l(&g.box, &g.image, g.context.threshold), unknown_code) << c.what;
         EXPECT_EQ(g.box.candidate_count, 0) << c.what << ": " << rendered::candidates_text(g.box);
     }
@@ -170,30 +170,42 @@ std::unique_ptr<rendered::Drawn> draw(const std::vector<std::string>& rows, int 
     return rendered::draw_glyph(pointers, line_top, line_mean, line_base, line_bottom);
 }
 
-// Whether a slanted stroke gets an l on the calling thread.
+// Whether a slanted stroke gets an l in the running job.
 bool slanted_stroke_gets_l() {
-    JobScope scope;
     std::unique_ptr<rendered::Drawn> d = draw(slanted_stroke(9, 24), 2, 8, 25, 30);
-    Glyph& g = d->glyph;
+    TestGlyph& g = d->glyph;
     recognise_l(&g.box, &g.image, g.context.threshold);
     return candidate_weight(&g.box, 'l') > 0;
 }
 
-TEST(StrokeRecognisers, StraightLFlagBelongsToItsThread) {
-    bool before = false, after = false, other_thread = false;
-    std::thread first([&] {
+// Reads a straight stroke over a hundred rows long: l ends the chain.
+void read_long_straight_l() {
+    std::unique_ptr<rendered::Drawn> d = draw(long_straight_stroke(), 2, 20, 105, 115);
+    TestGlyph& g = d->glyph;
+    EXPECT_EQ(recognise_l(&g.box, &g.image, g.context.threshold), 'l') << rendered::candidates_text(g.box);
+}
+
+// After a straight l, a slanted stroke of the same page is no l; the next
+// page, on this thread or another, starts without that knowledge.
+TEST(StrokeRecognisers, StraightLFlagBelongsToItsPage) {
+    bool before = false, after = false, next_page = false, other_thread = false;
+    {
+        JobScope page;
         before = slanted_stroke_gets_l();
-        JobScope scope;
-        std::unique_ptr<rendered::Drawn> d = draw(long_straight_stroke(), 2, 20, 105, 115);
-        Glyph& g = d->glyph;
-        EXPECT_EQ(recognise_l(&g.box, &g.image, g.context.threshold), 'l') << rendered::candidates_text(g.box);
+        read_long_straight_l();
         after = slanted_stroke_gets_l();
-    });
-    first.join();
-    std::thread second([&] { other_thread = slanted_stroke_gets_l(); });
-    second.join();
+    }
+    {
+        JobScope page;
+        next_page = slanted_stroke_gets_l();
+    }
+    std::thread([&] {
+        JobScope page;
+        other_thread = slanted_stroke_gets_l();
+    }).join();
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
+    EXPECT_TRUE(next_page);
     EXPECT_TRUE(other_thread);
 }
 

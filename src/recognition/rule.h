@@ -1,14 +1,30 @@
 #pragma once
-// The recognisers' vocabulary: the shape primitives over one image of a box,
-// in box-relative coordinates, so that a rule reads like its description:
-//   if (g.row_crossings(h / 2) != 2) return reject();
-// glyph_view reads the glyph image, page_view the page at the box position
-// (where the ink of other components inside the box rectangle shows too).
-// w and h are the default caps of the gaps and the extent of whole rows and
-// columns; a rule written on other sizes makes its view with them.
+// One way to write a recogniser's rule. A rule measures one box through a
+// Glyph: the glyph image (the character's own pixels) read box-relative with
+// the shape primitives as methods, the page at the box position, the box's
+// size and its text-line rows. It answers with reject() or propose():
+//
+//   int recognise_n(GlyphContext* context) {
+//       const Glyph g = glyph_as_image(context);
+//       const int w = g.w, h = g.h, W = g.W, H = g.H;
+//       if (g.row_crossings(h / 2) != 2) return reject(g);
+//       ...
+//       return propose(g, 'n', weight);
+//   }
+//
+// Everywhere, w and h are the size a rule measures on and W = w - 1, H = h - 1
+// the last column and row. Rules made of several sub-rules run them as a
+// chain: each sub-rule adds what it found with add() and returns next_rule to
+// let the chain go on, or the code the recogniser ends with.
+#include "core/box.h"
+#include "core/candidates.h"
 #include "recognition/glyph.h"
 #include "shape/primitives.h"
 
+// A box-relative reading of one image: the glyph image, or the page at the
+// box position (where the ink of other components inside the box rectangle
+// shows too). w and h cap the gaps and give the extent of whole rows and
+// columns; a rule that measures on other sizes makes its view with them.
 struct ShapeView {
     const Pixmap* image;
     int ox, oy;  // image coordinates of the box-relative point (0, 0)
@@ -96,13 +112,49 @@ struct ShapeView {
     int box_column(int page_column) const { return page_column - ox; }
 };
 
-// The glyph image, box-relative, w and h the box's current size.
-ShapeView glyph_view(const GlyphContext* context);
-// The glyph image with w and h its own size (the box's size before the
-// dispatcher trimmed a descender), for rules written on the glyph's size.
-ShapeView glyph_image_view(const GlyphContext* context);
-// The page at the box's position, w and h the box's current size.
-ShapeView page_view(const GlyphContext* context);
+// What every rule reads: the glyph image as the view itself, the page at the
+// box position with the same size, and what the dispatcher measured.
+struct Glyph : ShapeView {
+    GlyphContext* context;
+    Box* box;
+    ShapeView page;      // the page at the box position, sized as the glyph view
+    ShapeView sheet;     // the page in page coordinates, sized as the glyph view
+    int W, H;            // the last column and row: w - 1, h - 1
+    int x0, x1, y0, y1;  // the box on the page
+    int T, M, B, D;      // the box's top, mean, base and bottom line rows (0 off any line)
+    bool tall;           // the box reaches up into the ascender zone
+    bool descends;       // the box reaches down into the descender zone
+    int hole_count;
+    const Hole* holes;   // the three largest holes, largest first, box-relative
 
-// A weight penalty "× p/100": weight · p div 100, truncating.
-constexpr int times_percent(int weight, int p) { return weight * p / 100; }
+    // Some ink in the box's columns of page row r (an absolute page row).
+    bool page_row_has_ink(int r) const { return page.has_ink(0, W, r - y0, r - y0); }
+};
+
+// The glyph measured on the glyph image's own size (the box's size before the
+// dispatcher trimmed a descender).
+Glyph glyph_as_image(GlyphContext* context);
+// The glyph measured on the box's size at the call.
+Glyph glyph_as_box(GlyphContext* context);
+
+// A recogniser found nothing: it answers the box's code and adds nothing.
+inline int reject(const Glyph& g) { return g.box->code; }
+// Adds a candidate without deciding anything.
+inline void add(const Glyph& g, int code, int weight) { add_candidate(g.box, code, weight); }
+// A recogniser's answer: adds the candidate and answers its code when the
+// weight is certain (100 or more), else the box's code.
+inline int propose(const Glyph& g, int code, int weight) {
+    add(g, code, weight);
+    return weight >= 100 ? code : g.box->code;
+}
+// What a sub-rule of a chain returns to let the next one run.
+constexpr int next_rule = 0;
+// A sub-rule's answer: adds the candidate and ends the chain with its code
+// when the weight is certain, else lets the next sub-rule run.
+inline int propose_in_chain(const Glyph& g, int code, int weight) {
+    add(g, code, weight);
+    return weight >= 100 ? code : next_rule;
+}
+
+// A weight penalty "x p/100": weight := weight * p div 100, truncating.
+inline void penalise(int& weight, int percent) { weight = weight * percent / 100; }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "recognition/measure.h"
+#include "recognition/rule.h"
 #include "test_support.h"
 
 namespace {
@@ -44,10 +44,11 @@ struct Fixture {
     }
 };
 
-TEST(Measure, ViewsReadBoxRelativeCoordinates) {
+TEST(Rule, ViewsReadBoxRelativeCoordinates) {
     Fixture f;
-    const ShapeView g = glyph_view(&f.context);
-    const ShapeView p = page_view(&f.context);
+    const Glyph glyph = glyph_as_box(&f.context);
+    const ShapeView& g = glyph;
+    const ShapeView& p = glyph.page;
     EXPECT_EQ(g.w, 4);
     EXPECT_EQ(g.h, 5);
     EXPECT_EQ(p.w, 4);
@@ -87,9 +88,9 @@ TEST(Measure, ViewsReadBoxRelativeCoordinates) {
     EXPECT_EQ(p.box_column(3), 0);
 }
 
-TEST(Measure, WalkStaysInTheBoxRectangle) {
+TEST(Rule, WalkStaysInTheBoxRectangle) {
     Fixture f;
-    const ShapeView p = page_view(&f.context);
+    const ShapeView p = glyph_as_box(&f.context).page;
     // Down column 2 from the top: ink at once; down through it to background.
     int x = 2, y = 0;
     p.walk(x, y, move_stop, move_down);
@@ -111,19 +112,47 @@ TEST(Measure, WalkStaysInTheBoxRectangle) {
     EXPECT_EQ(x, 4);
 }
 
-TEST(Measure, GlyphImageViewUsesTheGlyphsOwnSize) {
+TEST(Rule, GlyphAsImageUsesTheGlyphsOwnSize) {
     Fixture f;
-    const ShapeView g = glyph_image_view(&f.context);
+    const Glyph g = glyph_as_image(&f.context);
     EXPECT_EQ(g.w, 4);
     EXPECT_EQ(g.h, 6);
+    EXPECT_EQ(g.W, 3);
+    EXPECT_EQ(g.H, 5);
+    EXPECT_EQ(g.page.h, 6);
     EXPECT_EQ(g.bottom_gap(1), 3);
-    EXPECT_EQ(glyph_view(&f.context).bottom_gap(1), 2);
+    EXPECT_EQ(glyph_as_box(&f.context).bottom_gap(1), 2);
 }
 
-TEST(Measure, WeightPenaltiesTruncate) {
-    EXPECT_EQ(times_percent(100, 98), 98);
-    EXPECT_EQ(times_percent(99, 96), 95);
-    EXPECT_EQ(times_percent(98, 99), 97);
+TEST(Rule, SheetReadsPageCoordinatesAndPageRowsTheBoxColumns) {
+    Fixture f;
+    const Glyph g = glyph_as_box(&f.context);
+    EXPECT_EQ(g.x0, 3);
+    EXPECT_EQ(g.y1, 6);
+    EXPECT_TRUE(g.sheet.ink(3, 2));
+    EXPECT_FALSE(g.sheet.ink(2, 2));
+    EXPECT_TRUE(g.page_row_has_ink(6));  // the stray dot lies in the box's columns
+    EXPECT_FALSE(g.page_row_has_ink(7));
+}
+
+TEST(Rule, AnswersAndPenalties) {
+    Fixture f;
+    f.box.code = unknown_code;
+    const Glyph g = glyph_as_box(&f.context);
+    EXPECT_EQ(reject(g), unknown_code);
+    EXPECT_EQ(propose(g, 'n', 97), 'n');  // not certain: the box's code, now its best candidate
+    EXPECT_EQ(f.box.code, 'n');
+    EXPECT_EQ(propose(g, 'u', 90), 'n');
+    EXPECT_EQ(propose_in_chain(g, 'm', 96), next_rule);
+    EXPECT_EQ(propose_in_chain(g, 'h', 100), 'h');
+    EXPECT_EQ(propose(g, 'x', 100), 'x');
+    EXPECT_EQ(f.box.candidate_count, 5);
+    int weight = 100;
+    penalise(weight, 98);
+    EXPECT_EQ(weight, 98);
+    weight = 99;
+    penalise(weight, 96);
+    EXPECT_EQ(weight, 95);
 }
 
 }  // namespace
