@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -61,15 +62,20 @@ struct Line {
     }
 };
 
-inline Line& line_for(const Font& font, int size) {
-    static std::map<std::pair<std::string, int>, std::unique_ptr<Line>> cache;
-    auto& slot = cache[{font.name, size}];
+// The line of the given text (UTF-8, characters apart by blanks) in the font
+// and size, rendered once per test program. The reference letters x, d and p
+// are put in front when the text lacks them.
+inline Line& line_for(const Font& font, int size, const std::string& text = line_text) {
+    static std::map<std::tuple<std::string, int, std::string>, std::unique_ptr<Line>> cache;
+    auto& slot = cache[{font.name, size, text}];
     if (!slot) {
         auto line = std::make_unique<Line>();
         RenderOptions options;
         options.pixel_size = size;
         options.margin = 20;
-        line->rendered = render_text(font.path, {line_text}, options);
+        const bool has_references = text.find('x') != std::string::npos && text.find('d') != std::string::npos &&
+                                    text.find('p') != std::string::npos;
+        line->rendered = render_text(font.path, {has_references ? text : "x d p " + text}, options);
         const GreyPage& p = line->rendered.page;
         line->page_bytes.resize(p.pixels.size());
         for (size_t i = 0; i < p.pixels.size(); ++i) line->page_bytes[i] = p.pixels[i] & 0xF8;
