@@ -78,6 +78,15 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
     Box* b = static_cast<Box*>(node->data);
     Box* p = node->prev != nullptr ? static_cast<Box*>(node->prev->data) : nullptr;
     Box* n = node->next != nullptr ? static_cast<Box*>(node->next->data) : nullptr;
+    // Two quote marks side by side are one double quote, however sure the
+    // rules were of each: a sure quote has one candidate and would never be
+    // judged below.
+    if (p != nullptr && (p->code == '`' || p->code == '\'') && (b->code == '`' || b->code == '\'') &&
+        p->right - b->left < job->avg_width) {
+        b->code = '"';
+        drop(job, p);
+        return;
+    }
     if (!eligible(b, p, n)) return;
 
     if (p != nullptr && n != nullptr) {
@@ -92,15 +101,7 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
             insert_space_before(job, page, b, p);
     }
     if (p == nullptr) return;
-    if (p->code == ' ' && one_of(b->code, ".,;:!?)") && p->right - p->left < 2 * job->avg_width) {
-        drop(job, p);
-        return;
-    }
-    if ((p->code == '`' || p->code == '\'') && (b->code == '`' || b->code == '\'') &&
-        p->right - b->left < job->avg_width) {
-        b->code = '"';
-        drop(job, p);
-    }
+    if (p->code == ' ' && one_of(b->code, ".,;:!?)") && p->right - p->left < 2 * job->avg_width) drop(job, p);
 }
 
 }  // namespace

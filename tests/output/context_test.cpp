@@ -106,8 +106,11 @@ TEST(ContextCorrection, DropsANarrowSpaceBeforeClosingPunctuation) {
 }
 
 TEST(ContextCorrection, JoinsTwoQuotesIntoOne) {
-    JobScope scope;
-    EXPECT_EQ(correct(scope, {sure('a'), sure('\''), unsure('\'', '`'), sure('b')}), "a\"b");
+    JobScope unsure_quote;
+    EXPECT_EQ(correct(unsure_quote, {sure('a'), sure('\''), unsure('\'', '`'), sure('b')}), "a\"b");
+    // Quotes the rules were sure of (one candidate each) are joined as well.
+    JobScope sure_quotes;
+    EXPECT_EQ(correct(sure_quotes, {sure('a'), sure('\''), sure('\''), sure('b')}), "a\"b");
 }
 
 }  // namespace
