@@ -126,6 +126,11 @@ TEST_F(WholeRunTest, AnswersThatKeepNothingWriteNothing) {
     const ToolResult none = run_tool("-m 130 -p '" + db + "' shapes.pgm", "");
     EXPECT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, "  \n");
+    // Learning without the database bit asks nothing.
+    const ToolResult no_database = run_tool("-m 128 -p '" + db + "' shapes.pgm", "\"STAR\"\n2\n");
+    EXPECT_EQ(no_database.status, 0) << no_database.err;
+    EXPECT_EQ(no_database.out, "  \n");
+    EXPECT_EQ(folder_names(db), std::vector<std::string>{});
 }
 
 TEST_F(WholeRunTest, TheLibraryAsksNothingWithoutAStream) {
