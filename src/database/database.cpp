@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <string_view>
 #include <vector>
 
 #include "core/candidates.h"
