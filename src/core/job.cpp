@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/box.h"
+#include "core/progress.h"
 
 constinit thread_local Job* current_job __attribute__((tls_model("initial-exec"))) = nullptr;
 
@@ -35,6 +36,17 @@ void job_init(Job* job) {
     job->page_pixels.clear();
     job->debug_pixels.clear();
     job->failure = Status{};
+    job->gap_space = job->fixed_pitch = job->pitch = 0;
+    job->straight_l_seen = 0;
+    // Until the options say otherwise, the run writes to what the program
+    // lent this thread, which is nothing inside the library.
+    job->out_file.reset();
+    job->err_file.reset();
+    job->progress_file.reset();
+    job->out_stream = lent_output_stream();
+    job->progress_stream = lent_progress_stream();
+    job->last_phase = 0;
+    job->last_percent = 100;
 }
 
 void job_free(Job* job) {
@@ -47,4 +59,19 @@ void job_free(Job* job) {
     list_free(&job->boxes, free_box);
     // What is left of the output lines when a run stopped before collecting them.
     list_free(&job->out_lines, std::free);
+    job->out_stream = nullptr;
+    job->progress_stream = nullptr;
+    job->out_file.reset();
+    job->err_file.reset();
+    job->progress_file.reset();
+}
+
+ActiveJob::ActiveJob() : previous(current_job) {
+    job_init(&job);
+    current_job = &job;
+}
+
+ActiveJob::~ActiveJob() {
+    job_free(&job);
+    current_job = previous;
 }
