@@ -188,7 +188,9 @@ int parse_command_line(int argc, char** argv, Request& request) {
                     return usage_error(std::string("cannot write ") + value + ": " + std::strerror(errno));
                 break;
             case 'x':
-                if (set_progress_stream(value) != 0)
+                if (std::strcmp(value, "-") == 0)
+                    lend_progress_stream(stdout);
+                else if (set_progress_stream(value) != 0)
                     return usage_error(std::string("cannot write progress to ") + value);
                 break;
             default:
@@ -227,6 +229,10 @@ int main(int argc, char** argv) {
     const int stop = parse_command_line(argc, argv, request);
     if (stop >= 0) return stop;
     set_up_learning(request);
+    // The engine's side output (the "<br />" lines of HTML and XML) and its
+    // progress come out on the tool's own streams, unbuffered, as they are made.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    lend_output_stream(stdout);
     int status = 0;
     const bool several = request.files.size() > 1;
     for (const std::string& file : request.files) {

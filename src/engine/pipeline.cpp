@@ -1,6 +1,5 @@
 // The steps of one page in their fixed order. Each step works on the job
-// through current_job and the word-space estimates; progress is reported as
-// (phase, percent) between them.
+// through current_job; progress is reported as (phase, percent) between them.
 #include "engine/pipeline.h"
 
 #include <new>
@@ -94,7 +93,7 @@ int run_pipeline(Job* job) {
     report(70);
     split_unknown(page, job->mode);
     report(80);
-    if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
+    if (job->space_width == 0) job->space_width = job->fixed_pitch ? job->pitch : job->gap_space;
     insert_spaces_and_breaks(page, job->space_width);
     if (!job->failure.ok()) return 0;
     if (!(job->mode & mode_no_context)) correct_by_context(page);
