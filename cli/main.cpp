@@ -15,6 +15,7 @@
 #include "core/box.h"
 #include "core/job.h"
 #include "core/progress.h"
+#include "engine/engine_main.h"
 #include "interface/interface.h"
 
 namespace {
@@ -98,8 +99,10 @@ void prompt_on_stderr(void*, const Box* box, LearnQuestion question) {
 
 LearnInput tool_learning;
 
-InterfaceText read_page_learning(const std::string& page_file, const EngineOptions& options) {
-    return run_engine_on_file(page_file, options, tool_learning);
+InterfaceText read_page_learning(PageImage& page, const EngineOptions& options) {
+    RunInput input;
+    input.learning = tool_learning;
+    return run_engine_on_page(page, options, input);
 }
 
 void set_up_learning(const Request& request) {
@@ -205,11 +208,15 @@ int parse_command_line(int argc, char** argv, Request& request) {
 }
 
 InterfaceText read_file(const Request& request, const std::string& file) {
-    PageReader read = run_engine_on_file;
+    PageReader read = default_reader();
     if (tool_learning.answers != nullptr) read = read_page_learning;
     if (file == "-") {
         if (request.has_part) return InterfaceText{"#ERROR: --part needs an image file", true, {}};
-        return read(file, request.options);
+        // Standard input holds an anymap; the tool reads it and hands the page over.
+        PageImage page;
+        const Status s = read_pnm_stream(stdin, "standard input", page);
+        if (!s.ok()) return InterfaceText{"#ERROR: " + s.reason, true, {}};
+        return read(page, request.options);
     }
     const Rectangle& r = request.part;
     return request.has_part ? recognise_region(file.c_str(), -1, r.x, r.y, r.width, r.height, request.options, read)

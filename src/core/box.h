@@ -25,6 +25,7 @@ struct Box {
     uint16_t candidate_codes[candidate_slots];
     int32_t candidate_weights[candidate_slots];
     char* text;  // owned (malloc): written to the output instead of the code
+    const char* barcode_symbology;  // a decoded bar code's symbology name (static), else null
 };
 
 // Order of the page's boxes: by line, then by left edge; never 0.

@@ -37,6 +37,7 @@ void job_init(Job* job) {
     job->debug_pixels.clear();
     job->failure = Status{};
     job->learning = LearnInput{};
+    job->layout = nullptr;
     job->gap_space = job->fixed_pitch = job->pitch = 0;
     job->straight_l_seen = 0;
     // Until the options say otherwise, the run writes to what the program

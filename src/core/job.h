@@ -39,6 +39,7 @@ constexpr int mode_no_box_recognition = 0x100;
 constexpr int verbose_debug_image = 0x020;
 
 struct Box;
+struct PageLayout;
 
 // The questions of interactive learning, for a prompt that shows them.
 enum class LearnQuestion {
@@ -95,6 +96,8 @@ struct Job {
     Status failure;
     // Answers for interactive learning; none by default.
     LearnInput learning;
+    // Receives the page's words, lines and bar codes when a caller asks; null by default.
+    PageLayout* layout;
 
     // Word-space estimates of this page (estimate_word_spaces); 0 when the
     // page gives no data for them.

@@ -25,8 +25,24 @@ char* heap_copy(const std::string& text) {
     return copy;
 }
 
-Status run_page(Job* job, char** text) {
-    Status status = read_page(job);
+// The page of the run: the caller's pixels, or the page file the options name.
+Status load_page(Job* job, PageImage* page) {
+    if (page == nullptr) return read_page(job);
+    if (page->pixmap.width <= 0 || page->pixmap.height <= 0 ||
+        page->pixels.size() != static_cast<size_t>(page->pixmap.width) * static_cast<size_t>(page->pixmap.height))
+        return Status::failure("the page in memory has no pixels");
+    const int width = page->pixmap.width, height = page->pixmap.height;
+    if (width > max_page_side || height > max_page_side || int64_t{width} * height > max_page_pixels)
+        return Status::failure("page of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels is too large");
+    job->page_pixels = std::move(page->pixels);
+    job->page = Pixmap{job->page_pixels.data(), page->pixmap.width, page->pixmap.height, 1};
+    page->pixmap.data = nullptr;
+    return {};
+}
+
+Status run_page(Job* job, char** text, PageImage* page) {
+    Status status = load_page(job, page);
     if (!status.ok()) return status;
     run_pipeline(job);
     if (!job->failure.ok()) return job->failure;
@@ -35,14 +51,15 @@ Status run_page(Job* job, char** text) {
     return status;
 }
 
-int run(int argc, char** argv, char** text, const LearnInput& learning) {
+int run(int argc, char** argv, char** text, const RunInput& input) {
     ActiveJob active;
     Job* job = &active.job;
-    job->learning = learning;
+    job->learning = input.learning;
+    job->layout = input.layout;
     if (parse_options(job, argc, argv) == ParseResult::stop) return INKREAD_STOPPED;
     Status status;
     try {
-        status = run_page(job, text);
+        status = run_page(job, text, input.page);
     } catch (const std::bad_alloc&) {
         status = Status::failure("out of memory");
     }
@@ -54,11 +71,11 @@ int run(int argc, char** argv, char** text, const LearnInput& learning) {
 
 }  // namespace
 
-int engine_run_learning(int argc, char** argv, char** text, const LearnInput& learning) {
+int engine_run_with(int argc, char** argv, char** text, const RunInput& input) {
     *text = nullptr;
     // No exception may leave through the C interface: it would end the host.
     try {
-        return run(argc, argv, text, learning);
+        return run(argc, argv, text, input);
     } catch (const std::bad_alloc&) {
         *text = heap_copy("out of memory");
     } catch (const std::exception& e) {
@@ -70,7 +87,7 @@ int engine_run_learning(int argc, char** argv, char** text, const LearnInput& le
 }
 
 // Without a learning stream nothing is asked, whatever the mode bits say.
-extern "C" int engine_run(int argc, char** argv, char** text) { return engine_run_learning(argc, argv, text, {}); }
+extern "C" int engine_run(int argc, char** argv, char** text) { return engine_run_with(argc, argv, text, {}); }
 
 extern "C" char* engine_main(int argc, char** argv) {
     char* text = nullptr;

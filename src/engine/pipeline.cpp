@@ -18,6 +18,7 @@
 #include "database/database.h"
 #include "image/image_files.h"
 #include "output/context.h"
+#include "output/layout.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
 #include "recognition/passes.h"
@@ -97,6 +98,7 @@ int run_pipeline(Job* job) {
     insert_spaces_and_breaks(page, job->space_width);
     if (!job->failure.ok()) return 0;
     if (!(job->mode & mode_no_context)) correct_by_context(page);
+    if (job->layout != nullptr) collect_layout(job, job->layout);
     build_output_lines(job->mode);
     report(90);
     if (!draw_debug(job, "out30.bmp", 2)) return 0;

@@ -160,3 +160,27 @@ std::string devil_error_text() {
     const char* text = iluErrorString(error);
     return text != nullptr ? text : "";
 }
+
+bool devil_page(PageImage& page) {
+    const int width = ilGetInteger(IL_IMAGE_WIDTH), height = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (width <= 0 || height <= 0) return false;
+    const bool grey = ilGetInteger(IL_IMAGE_FORMAT) == IL_LUMINANCE && ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE;
+    if (!grey && !ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return false;
+    const ILubyte* data = ilGetData();
+    if (data == nullptr) return false;
+    const size_t w = static_cast<size_t>(width);
+    page.pixels.resize(w * static_cast<size_t>(height));
+    const bool bottom_up = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
+    for (int y = 0; y < height; ++y) {
+        const size_t source_row = static_cast<size_t>(bottom_up ? height - 1 - y : y);
+        uint8_t* out = page.pixels.data() + static_cast<size_t>(y) * w;
+        if (grey) {
+            std::memcpy(out, data + source_row * w, w);
+            continue;
+        }
+        const ILubyte* in = data + source_row * 3 * w;
+        for (size_t x = 0; x < w; ++x) out[x] = static_cast<uint8_t>((in[3 * x] + in[3 * x + 1] + in[3 * x + 2]) / 3);
+    }
+    page.pixmap = Pixmap{page.pixels.data(), width, height, 1};
+    return true;
+}

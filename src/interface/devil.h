@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "image/image_files.h"
+
 // Takes the lock, initialises DevIL, sets its states and binds a new image;
 // deletes the image (under the lock) when it goes out of scope.
 struct DevilImage {
@@ -33,6 +35,11 @@ bool load_image(const char* file, int type, std::string& detail);
 
 // Converts the active image when saving or cropping it would go wrong.
 void make_savable();
+
+// The active image as the engine's grey page, rows from the top: grey images
+// as they are, any other image averaged over red, green and blue, as the page
+// reader reduces a colour anymap. False when DevIL cannot convert the image.
+bool devil_page(PageImage& page);
 
 // DevIL's text for its last error (iluErrorString of ilGetError).
 std::string devil_error_text();

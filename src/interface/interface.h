@@ -1,12 +1,15 @@
 #pragma once
 // The library interface: image files loaded with DevIL, cropped on request,
-// written as a page file and read by the engine; the engine's bar-code markers
+// handed to the engine as grey pages in memory; the engine's bar-code markers
 // rewritten or extracted afterwards.
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "image/image_files.h"
 
 // Put between the texts of the pages of a multi-page file.
 inline constexpr std::string_view page_separator = "\r\n* * *\r\n";
@@ -26,9 +29,10 @@ struct InterfaceText {
     std::string detail;
 };
 
-// Reads one page file written by the interface. The engine does this; the
-// tests put a reader in its place that looks at the written page itself.
-using PageReader = InterfaceText (*)(const std::string& page_file, const EngineOptions& options);
+// Reads one page of an image, a grey page in memory (its pixels may be moved
+// away). The engine does this; the tests put a reader in its place that looks
+// at the page itself.
+using PageReader = std::function<InterfaceText(PageImage& page, const EngineOptions& options)>;
 
 // A new, empty file of a unique name in the temporary directory (TMPDIR, else
 // /tmp), readable and writable by this user only; "" when none can be made.
@@ -44,31 +48,33 @@ struct TempFile {
     ~TempFile();
 };
 
-struct LearnInput;
+struct RunInput;
 
-// The engine run on a page file with the options, its text unchanged; a page
-// the engine cannot read gives "#ERROR: " and the reason.
+// The engine run with the options on the input's page (in memory), or on the
+// page file named last in the options when the input has no page; its text
+// unchanged. A page the engine cannot read gives "#ERROR: " and the reason.
+InterfaceText engine_text(const EngineOptions& options, const RunInput& input);
+// The engine run on a page file, as the Java entry hands it over.
 InterfaceText engine_text(const std::string& page_file, const EngineOptions& options);
-// The same with the answers of interactive learning (the inkread tool's).
-InterfaceText engine_text(const std::string& page_file, const EngineOptions& options, const LearnInput& learning);
 
-// The engine run on a page file with the options; every "#&*!@" of its text
-// (an unrecognised character) becomes one blank. A page the engine cannot
-// read gives "#ERROR: " and the reason.
-InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options);
-InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options,
-                                 const LearnInput& learning);
+// The engine run on a page in memory; every "#&*!@" of its text (an
+// unrecognised character) becomes one blank. The input's page is set to it.
+InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options);
+InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options, RunInput input);
+
+// The engine's reader of a page: run_engine_on_page.
+const PageReader& default_reader();
 
 // The text of an image file (type -1: DevIL recognises the format itself;
 // otherwise a DevIL image type). A file of several images is read page by page.
 InterfaceText recognise_image(const char* file, int type, const EngineOptions& options,
-                              PageReader read = run_engine_on_file);
+                              const PageReader& read = default_reader());
 // Every image of the file, the page texts joined by page_separator.
 InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options,
-                              PageReader read = run_engine_on_file);
+                              const PageReader& read = default_reader());
 // The rectangle of width x height pixels at (start_x, start_y) of the file's first image.
 InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
-                               const EngineOptions& options, PageReader read = run_engine_on_file);
+                               const EngineOptions& options, const PageReader& read = default_reader());
 
 // A copy of text with every occurrence of find (not empty), searched left to
 // right without overlap, replaced by replacement.

@@ -1,8 +1,8 @@
 // Image files to text: DevIL loads the file (and crops it, for a rectangle),
-// the page is written to a temporary anymap file and the engine reads that
-// file as a command line would. A file of several images is read page by
-// page. DevIL is used under its lock; the engine runs outside it, so two
-// threads can read two pages at once.
+// each page becomes a grey page in memory, as the engine's page reader would
+// have read it from an anymap, and the engine reads it. A file of several
+// images is read page by page. DevIL is used under its lock; the engine runs
+// outside it, so two threads can read two pages at once.
 #include <IL/il.h>
 #include <IL/ilu.h>
 
@@ -32,16 +32,14 @@ InterfaceText no_temp_file(const TempFile& page) {
     return failure("#ERROR: Failed to create a temporary file", std::strerror(page.error));
 }
 
-// Reads every page of the loaded image, the first one active, through the page file.
-InterfaceText read_pages(DevilImage& image, const TempFile& page_file, const EngineOptions& options,
-                         PageReader read) {
-    if (page_file.name.empty()) return no_temp_file(page_file);
-    const std::string& page = page_file.name;
+// Reads every page of the loaded image, the first one active.
+InterfaceText read_pages(DevilImage& image, const EngineOptions& options, const PageReader& read) {
     std::string pages;
     if (!ilActiveImage(0)) return {};
     for (ILuint k = 0;; ++k) {
         make_savable();
-        if (!ilSave(IL_PNM, page.c_str())) return failure(devil_error_text());
+        PageImage page;
+        if (!devil_page(page)) return failure(devil_error_text());
         image.release();
         InterfaceText text = read(page, options);
         if (text.failed) {
@@ -60,9 +58,12 @@ InterfaceText read_pages(DevilImage& image, const TempFile& page_file, const Eng
 }
 
 // Reloads the file and crops it through a JPEG copy when the cropped page
-// could not be saved directly; the texts number the steps.
-InterfaceText save_region_through_jpeg(DevilImage& image, const char* file, int type, int start_x, int start_y,
-                                       int width, int height, const std::string& page) {
+// could not be taken directly; the texts number the steps.
+InterfaceText region_through_jpeg(DevilImage& image, const char* file, int type, int start_x, int start_y,
+                                  int width, int height, PageImage& out) {
+    TempFile jpeg;
+    if (jpeg.name.empty()) return no_temp_file(jpeg);
+    const std::string& page = jpeg.name;
     std::string detail;
     image.renew();
     if (!load_image(file, type, detail))
@@ -75,7 +76,7 @@ InterfaceText save_region_through_jpeg(DevilImage& image, const char* file, int 
     if (!ilLoad(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [4]. ", devil_error_text());
     if (!iluCrop(start_x, start_y, 0, width, height, 1))
         return failure("#ERROR: Image processing error [5]. ", devil_error_text());
-    if (!ilSave(IL_PNM, page.c_str())) return failure("#ERROR: Image processing error [6]. ", devil_error_text());
+    if (!devil_page(out)) return failure("#ERROR: Image processing error [6]. ", devil_error_text());
     return {};
 }
 
@@ -86,67 +87,75 @@ const EngineOptions& library_options() {
     return options;
 }
 
-InterfaceText engine_text(const std::string& page_file, const EngineOptions& options) {
-    return engine_text(page_file, options, LearnInput{});
-}
-
-InterfaceText engine_text(const std::string& page_file, const EngineOptions& options, const LearnInput& learning) {
+InterfaceText engine_text(const EngineOptions& options, const RunInput& input) {
     std::vector<std::string> arguments(options);
-    arguments.push_back(page_file);
     std::string program;
     std::vector<char*> argv = {program.data()};
     for (std::string& a : arguments) argv.push_back(a.data());
     char* text = nullptr;
-    const int result = engine_run_learning(static_cast<int>(argv.size()), argv.data(), &text, learning);
+    const int result = engine_run_with(static_cast<int>(argv.size()), argv.data(), &text, input);
     std::string out = text != nullptr ? text : "";
     std::free(text);
     if (result == INKREAD_FAILED) {
-        // The page file is the interface's own; its name means nothing to the host.
-        const std::string prefix = page_file + ": ";
-        if (out.rfind(prefix, 0) == 0) out.erase(0, prefix.size());
+        // A page file is the interface's own; its name means nothing to the host.
+        if (input.page == nullptr && !options.empty()) {
+            const std::string prefix = options.back() + ": ";
+            if (out.rfind(prefix, 0) == 0) out.erase(0, prefix.size());
+        }
         return failure("#ERROR: " + out);
     }
     return success(std::move(out));
 }
 
-InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options) {
-    return run_engine_on_file(page_file, options, LearnInput{});
+InterfaceText engine_text(const std::string& page_file, const EngineOptions& options) {
+    EngineOptions with_file(options);
+    with_file.push_back(page_file);
+    return engine_text(with_file, RunInput{});
 }
 
-InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options,
-                                 const LearnInput& learning) {
-    InterfaceText result = engine_text(page_file, options, learning);
+InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options) {
+    return run_engine_on_page(page, options, RunInput{});
+}
+
+InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options, RunInput input) {
+    input.page = &page;
+    InterfaceText result = engine_text(options, input);
     if (!result.failed) result.text = replace_all(result.text, unknown_marker, " ");
     return result;
 }
 
-InterfaceText recognise_image(const char* file, int type, const EngineOptions& options, PageReader read) {
+const PageReader& default_reader() {
+    static const PageReader reader = [](PageImage& page, const EngineOptions& options) {
+        return run_engine_on_page(page, options);
+    };
+    return reader;
+}
+
+InterfaceText recognise_image(const char* file, int type, const EngineOptions& options, const PageReader& read) {
     if (file == nullptr) return failure("#ERROR: No input image");
-    TempFile page;
+    PageImage page;
     {
         DevilImage image;
         std::string detail;
         if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
         // DevIL counts the images after the first one.
-        if (ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, page, options, read);
-        if (page.name.empty()) return no_temp_file(page);
-        if (!ilSave(IL_PNM, page.name.c_str())) return failure(devil_error_text());
+        if (ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, options, read);
+        if (!devil_page(page)) return failure(devil_error_text());
     }
-    return read(page.name, options);
+    return read(page, options);
 }
 
-InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options, PageReader read) {
+InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options, const PageReader& read) {
     if (file == nullptr) return failure("#ERROR: No input image");
-    TempFile page;
     DevilImage image;
     std::string detail;
     if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
-    return read_pages(image, page, options, read);
+    return read_pages(image, options, read);
 }
 
 InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
-                               const EngineOptions& options, PageReader read) {
-    TempFile page;
+                               const EngineOptions& options, const PageReader& read) {
+    PageImage page;
     {
         DevilImage image;
         std::string detail;
@@ -159,12 +168,10 @@ InterfaceText recognise_region(const char* file, int type, int start_x, int star
         if (height < 0 || height > h - start_y) return failure("#ERROR: Invalid height");
         if (!iluCrop(start_x, start_y, 0, width, height, 1))
             return failure("#ERROR: Failed to crop the image", devil_error_text());
-        if (page.name.empty()) return no_temp_file(page);
-        if (!ilSave(IL_PNM, page.name.c_str())) {
-            InterfaceText retried =
-                save_region_through_jpeg(image, file, type, start_x, start_y, width, height, page.name);
+        if (!devil_page(page)) {
+            InterfaceText retried = region_through_jpeg(image, file, type, start_x, start_y, width, height, page);
             if (retried.failed) return retried;
         }
     }
-    return read(page.name, options);
+    return read(page, options);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/devil.h"
 #include "interface_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string joined(const std::vector<std::string>& pages) {
 }
 
 InterfaceText describe_image(const std::string& file, int type = -1) {
-    return recognise_image(file.c_str(), type, library_options(), describe_page_file);
+    return recognise_image(file.c_str(), type, library_options(), describe_page);
 }
 
 TEST_F(InterfaceTest, EveryFormatGivesTheSamePage) {
@@ -116,12 +117,12 @@ TEST_F(InterfaceTest, MultiPageFilesAreReadPageByPage) {
         const std::string file = path(c.file);
         const std::vector<std::string> want(described.begin(), described.begin() + c.pages);
         EXPECT_EQ(describe_image(file).text, joined(want));
-        EXPECT_EQ(recognise_pages(file.c_str(), -1, library_options(), describe_page_file).text, joined(want));
+        EXPECT_EQ(recognise_pages(file.c_str(), -1, library_options(), describe_page).text, joined(want));
         const std::vector<std::string> want_texts(texts.begin(), texts.begin() + c.pages);
         EXPECT_EQ(take(OCR(file.c_str(), -1)), joined(want_texts));
     }
     // A single image read as pages is one page.
-    EXPECT_EQ(recognise_pages(path("p1.pgm").c_str(), -1, library_options(), describe_page_file).text, described[0]);
+    EXPECT_EQ(recognise_pages(path("p1.pgm").c_str(), -1, library_options(), describe_page).text, described[0]);
 }
 
 TEST_F(InterfaceTest, PagesWithoutTextAddNoSeparator) {
@@ -159,7 +160,7 @@ TEST_F(InterfaceTest, RectanglesAreCheckedAtTheirBoundaries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
         const InterfaceText r =
-            recognise_region(pgm.c_str(), -1, c.x, c.y, c.width, c.height, library_options(), describe_page_file);
+            recognise_region(pgm.c_str(), -1, c.x, c.y, c.width, c.height, library_options(), describe_page);
         if (c.error != nullptr) {
             EXPECT_TRUE(r.failed);
             EXPECT_EQ(r.text, c.error);
@@ -196,7 +197,7 @@ TEST_F(InterfaceTest, RectanglesAreCutWhereTheyLieInEveryFormat) {
     for (const std::string& file : all) {
         SCOPED_TRACE(file);
         const InterfaceText r =
-            recognise_region(file.c_str(), -1, x, y, width, height, library_options(), describe_page_file);
+            recognise_region(file.c_str(), -1, x, y, width, height, library_options(), describe_page);
         EXPECT_FALSE(r.failed) << r.text;
         EXPECT_EQ(r.text, describe(want));
         EXPECT_EQ(take(OCRpart(file.c_str(), -1, x, y, width, height)), expected_text);
@@ -264,7 +265,9 @@ TEST_F(InterfaceTest, UnknownCharactersBecomeBlanks) {
     const EngineOptions options = {"-m", "264"};
     const EngineResult raw = run_engine({"-m", "264", pgm});
     ASSERT_EQ(raw.status, INKREAD_OK) << raw.text;
-    const InterfaceText cleaned = run_engine_on_file(pgm, options);
+    PageImage page;
+    ASSERT_TRUE(read_pnm(pgm.c_str(), page).ok());
+    const InterfaceText cleaned = run_engine_on_page(page, options);
     EXPECT_FALSE(cleaned.failed);
     EXPECT_EQ(cleaned.text, replace_all(raw.text, "#&*!@", " "));
     EXPECT_EQ(cleaned.text.find("#&*!@"), std::string::npos);
@@ -284,13 +287,58 @@ TEST_F(InterfaceTest, ATemporaryDirectoryNamedLikeAPcxFileIsPassedOver) {
     EXPECT_EQ(folder_entries(pcx_named), std::vector<std::string>{});
 }
 
-TEST_F(InterfaceTest, NoTemporaryDirectoryGivesAnErrorText) {
-    setenv("TMPDIR", path("no-such-folder").c_str(), 1);
+TEST_F(InterfaceTest, PagesGoToTheEngineInMemory) {
+    // No temporary file is needed: a missing temporary directory changes nothing.
     const std::string pgm = save_pgm(sample_page(), "page.pgm");
-    EXPECT_EQ(take(OCR(pgm.c_str(), -1)), "#ERROR: Failed to create a temporary file");
-    EXPECT_EQ(take(OCRpart(pgm.c_str(), -1, 0, 0, 5, 5)), "#ERROR: Failed to create a temporary file");
-    EXPECT_EQ(recognise_image(pgm.c_str(), -1, library_options()).detail, "No such file or directory");
+    const std::string want = take(OCR(pgm.c_str(), -1));
+    const std::string want_part = take(OCRpart(pgm.c_str(), -1, 0, 0, 90, 40));
+    setenv("TMPDIR", path("no-such-folder").c_str(), 1);
+    EXPECT_EQ(take(OCR(pgm.c_str(), -1)), want);
+    EXPECT_EQ(take(OCRpart(pgm.c_str(), -1, 0, 0, 90, 40)), want_part);
     setenv("TMPDIR", temp.c_str(), 1);
+}
+
+// A colour page reaches the engine as the grey page it read from the anymap
+// that DevIL wrote of it: the mean of red, green and blue, rows from the top.
+TEST_F(InterfaceTest, AColourPageIsTheGreyOfItsAnymap) {
+    const GreyPage grey = sample_page();
+    convert("-size " + std::to_string(grey.width) + "x" + std::to_string(grey.height) +
+            " gradient:red-yellow -fill '#3a8f20' -draw 'rectangle 10,10 60,30' colour.png");
+    convert("colour.png -type TrueColor BMP3:colour.bmp");  // BMP rows are stored from the bottom
+    for (const char* name : {"colour.png", "colour.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string file = path(name);
+        GreyPage seen;
+        const InterfaceText r = recognise_image(file.c_str(), -1, library_options(), [&](PageImage& page, const EngineOptions&) {
+            seen = GreyPage(page.pixmap.width, page.pixmap.height);
+            seen.pixels = page.pixels;
+            return InterfaceText{};
+        });
+        ASSERT_FALSE(r.failed) << r.text;
+        // The same image as DevIL saves it and the page reader reads it.
+        const std::string pnm = path("saved.pnm");
+        {
+            std::lock_guard<std::mutex> lock(devil_mutex());
+            ilInit();
+            ILuint id;
+            ilGenImages(1, &id);
+            ilBindImage(id);
+            ilEnable(IL_ORIGIN_SET);
+            ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+            ilEnable(IL_FILE_OVERWRITE);
+            ASSERT_TRUE(ilLoadImage(file.c_str()));
+            make_savable();
+            ASSERT_TRUE(ilSave(IL_PNM, pnm.c_str()));
+            ilDeleteImages(1, &id);
+        }
+        PageImage saved;
+        ASSERT_TRUE(read_pnm(pnm.c_str(), saved).ok());
+        std::remove(pnm.c_str());
+        EXPECT_EQ(seen.width, saved.pixmap.width);
+        EXPECT_EQ(seen.height, saved.pixmap.height);
+        EXPECT_TRUE(seen.pixels == saved.pixels);
+        EXPECT_NE(seen.pixels[0], seen.pixels.back());  // the gradient shows
+    }
 }
 
 }  // namespace

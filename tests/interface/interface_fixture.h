@@ -2,7 +2,7 @@
 // Shared by the interface tests: a scratch folder for the image files a test
 // makes, a fresh temporary directory (TMPDIR) that must be empty again when
 // the test ends, image files written with DevIL or ImageMagick's convert, and
-// a page reader that describes the page the interface wrote instead of
+// a page reader that describes the page the interface hands over instead of
 // recognising it.
 #include <IL/il.h>
 #include <dirent.h>
@@ -156,10 +156,7 @@ inline std::string describe(const GreyPage& page) {
 }
 
 // A page reader that describes the page file instead of recognising it.
-inline InterfaceText describe_page_file(const std::string& page_file, const EngineOptions&) {
-    PageImage image;
-    const Status s = read_pnm(page_file.c_str(), image);
-    if (!s.ok()) return InterfaceText{"#ERROR: " + s.reason, true, {}};
+inline InterfaceText describe_page(PageImage& image, const EngineOptions&) {
     GreyPage page(image.pixmap.width, image.pixmap.height);
     page.pixels = image.pixels;
     return InterfaceText{describe(page), false, {}};

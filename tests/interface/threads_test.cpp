@@ -61,14 +61,14 @@ TEST_F(InterfaceTest, TwoThreadsCropAndWalkPages) {
     std::vector<std::string> failures[2];
     std::thread walker([&] {
         for (int i = 0; i < calls_per_thread; ++i) {
-            const InterfaceText r = recognise_image(pages.c_str(), -1, library_options(), describe_page_file);
+            const InterfaceText r = recognise_image(pages.c_str(), -1, library_options(), describe_page);
             if (r.text != want_pages) failures[0].push_back(r.text);
         }
     });
     std::thread cropper([&] {
         for (int i = 0; i < calls_per_thread; ++i) {
             const InterfaceText r =
-                recognise_region(single.c_str(), -1, 3, 2, 60, 20, library_options(), describe_page_file);
+                recognise_region(single.c_str(), -1, 3, 2, 60, 20, library_options(), describe_page);
             if (r.text != want_region) failures[1].push_back(r.text);
         }
     });
