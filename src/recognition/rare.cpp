@@ -75,6 +75,7 @@ bool ff_stems_fit(const Glyph& f) {
         return a > 1 && f.bg_run(x - 1 + a, h - t, dir_up, h) + t > 3 * h / 8;
     });
     if (!gap_open_below) return false;
+    // The feet are measured on the page, the middle rows on the glyph, as the step names them.
     const int r = page.right_gap(h - 1 - h / 8), l = page.left_gap(h - 1 - h / 8);
     return all_of(h / 4, h - 1 - h / 4, [&](int y) { return f.left_gap(y) + f.right_gap(y) - (r + l) <= w / 5; });
 }

@@ -267,7 +267,8 @@ void right_brace(const Glyph& b) {
         add(b, '}', weight);
 }
 
-// Braces are told only in boxes clearly taller than wide.
+// Braces are told only in boxes clearly taller than wide. The } rule runs
+// after the { rule whatever that found: a { fails the } tests anyway.
 void braces(const Glyph& b) {
     if (!(b.w >= 5 && b.h >= 6 && 3 * b.w < 2 * b.h)) return;
     left_brace(b);
@@ -454,7 +455,7 @@ bool question_rule(const Glyph& s) {
     if (!(2 * y1 >= s.y0 + s.y1)) return false;
     int yl = s.y1;
     if (y1 == s.y1 && s.D != 0) {
-        // The dot lies below the box, in its inner columns.
+        // The dot lies below the box, in its inner columns; yl is its lowest row.
         if (lowest_ink_below(s, 1, w - 2) < 0) return false;
         yl = lowest_ink_below(s, 0, w - 1);
     }
@@ -600,7 +601,8 @@ int recognise_signs(GlyphContext* context) {
     const bool tall2 = tall_now(s);
 
     // A ß found skips + and $; a ß or an & found skips the rules after the
-    // first & rule that want a box without a candidate (all but !).
+    // first & rule that want a box without a candidate (all but !). "Found"
+    // means the rule matched, whether or not the character filter kept it.
     const bool found_sharp_s = sharp_s_rule(s, tall2);
     if (!found_sharp_s) {
         if (plus_rule(s)) return '+';
