@@ -7,6 +7,7 @@
 
 #include "analysis/components.h"
 #include "analysis/dust.h"
+#include "analysis/groups.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
 #include "analysis/pictures.h"
@@ -15,7 +16,9 @@
 #include "barcode/detect.h"
 #include "core/box.h"
 #include "core/progress.h"
+#include "database/database.h"
 #include "image/image_files.h"
+#include "output/context.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
 #include "recognition/passes.h"
@@ -55,7 +58,10 @@ int run_pipeline(Job* job) {
         job->debug_image = Pixmap{job->debug_pixels.empty() ? nullptr : job->debug_pixels.data(), 0, 0, 1};
         copy_region(page, 0, 0, page->width, page->height, &job->debug_image, size);
     }
-    // The character database (mode bit 0x02) is loaded here once it is part of the engine.
+    if (job->mode & mode_database) {
+        load_database();
+        if (!job->failure.ok()) return 0;
+    }
     report(8);
     extract_components(page);
     if (!job->failure.ok()) return 0;
@@ -79,7 +85,7 @@ int run_pipeline(Job* job) {
     remove_strays();
     estimate_word_spaces();
     if (!job->failure.ok()) return 0;
-    // Shape groups (mode bit 0x40) are formed here once they are part of the engine.
+    if (job->mode & mode_shape_groups) group_shapes(page);
     report(30);
     recognise_pass(page, job->mode);
     report(60);
@@ -91,7 +97,7 @@ int run_pipeline(Job* job) {
     if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
     insert_spaces_and_breaks(page, job->space_width);
     if (!job->failure.ok()) return 0;
-    // Context correction (skipped with mode bit 0x20) runs here once it is part of the engine.
+    if (!(job->mode & mode_no_context)) correct_by_context(page);
     build_output_lines(job->mode);
     report(90);
     if (!draw_debug(job, "out30.bmp", 2)) return 0;
