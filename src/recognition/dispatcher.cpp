@@ -93,9 +93,9 @@ int ask_recognisers(GlyphContext* g) {
     // 30 k
     // 31 K
     ask(recognise_digit);  // 32 digits
-    // 33 / \ { } and other strokes
-    // 34 ! $ & * + ? at sign, section sign, sharp s
-    // 35 ligatures and rare signs
+    ask(recognise_brackets);  // 33 / \ { } and other strokes
+    ask(recognise_signs);     // 34 ! $ & * + ? at sign, section sign, sharp s
+    ask(recognise_rare);      // 35 ligatures and rare signs
     return r;
 }
 

@@ -18,3 +18,10 @@ int recognise_h(GlyphContext* context);
 int recognise_M(GlyphContext* context);
 int recognise_N(GlyphContext* context);
 int recognise_H(GlyphContext* context);
+
+// symbols.cpp; recognise_signs answers its sign or unknown_code, never the box's code.
+int recognise_brackets(GlyphContext* context);
+int recognise_signs(GlyphContext* context);
+
+// rare.cpp; answers % or Omega when found, else unknown_code, never the box's code.
+int recognise_rare(GlyphContext* context);

@@ -1,0 +1,215 @@
+// Letters with marks end to end: pages of accented letters, each between
+// reference letters on its own line, rendered in five fonts at two sizes and
+// read by the inkread tool in the ISO8859_1 and UTF8 encodings. The accent
+// test of the box driver finds the mark above the body, a recogniser reads
+// the body, and the candidates are composed with the mark; ç and Ç carry
+// their mark below and are read whole by the rare recogniser.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rendered_glyphs.h"
+
+namespace {
+
+// A letter with its mark, and why it is not read when its base letter has
+// no recogniser yet (nullptr: the base letter is read).
+struct Letter {
+    const char* text;  // UTF-8
+    const char* unread;
+};
+
+constexpr const char* no_e = "base letter not yet recognised (e)";
+constexpr const char* no_a = "base letter not yet recognised (a)";
+constexpr const char* no_u = "base letter not yet recognised (u)";
+constexpr const char* no_A = "base letter not yet recognised (A)";
+constexpr const char* no_E = "base letter not yet recognised (E)";
+constexpr const char* no_U = "base letter not yet recognised (U)";
+constexpr const char* no_o =
+    "base letter not yet recognised (o): the digit recogniser reads the o as 0, which composes like the capital O";
+
+const Letter letters[] = {
+    // The common letters of French, German, Spanish and the Nordic languages.
+    {"\u00E9", no_e}, {"\u00E8", no_e}, {"\u00EA", no_e}, {"\u00EB", no_e}, {"\u00E0", no_a},
+    {"\u00E2", no_a}, {"\u00E4", no_a}, {"\u00F6", no_o}, {"\u00FC", no_u}, {"\u00F1", nullptr},
+    {"\u00ED", nullptr}, {"\u00F3", no_o}, {"\u00FA", no_u}, {"\u00E5", no_a}, {"\u00C5", no_A},
+    {"\u00C9", no_E}, {"\u00DC", no_U},
+    // Ö: the O is read as the digit 0, which composes like the letter O.
+    {"\u00D6", nullptr}, {"\u00E7", nullptr}, {"\u00C7", nullptr},
+    // Marks on the letters of the recognisers on main: n, N, i, I, h, H.
+    {"\u00D1", nullptr}, {"\u00EC", nullptr}, {"\u00EE", nullptr}, {"\u00EF", nullptr}, {"\u00CD", nullptr},
+    {"\u00CC", nullptr}, {"\u00CE", nullptr}, {"\u00CF", nullptr}, {"\u0144", nullptr}, {"\u0143", nullptr},
+    {"\u01F9", nullptr}, {"\u01F8", nullptr}, {"\u0124", nullptr}, {"\u0125", nullptr},
+};
+
+// The Liberation fonts have no glyphs for n and N with a grave.
+bool font_has(const rendered::Font& font, const std::string& letter) {
+    const bool dejavu = std::strncmp(font.name, "DejaVu", 6) == 0;
+    return dejavu || (letter != "\u01F9" && letter != "\u01F8");
+}
+
+// Letters whose base letter is read but which the engine misreads on the
+// page, with the reason (size 0: both sizes).
+struct PageException {
+    const char* font;
+    int size;
+    const char* letter;
+    const char* reason;
+};
+
+constexpr const char* mark_beside_i =
+    "the mark is wider than the dotless i's stem or lies right of it, so joining (rule 1) leaves it a box of its "
+    "own, read as ' or ^ beside the i";
+constexpr const char* right_dot_beside_i = "the right dot lies beside the stem and stays a box of its own, read as '";
+constexpr const char* mark_beside_I =
+    "the mark is wider than the I's stem and stays a box of its own (joining rule 1), read as ' or ^ beside l or I";
+constexpr const char* mark_as_dot =
+    "first attempt, the box still holding the mark: the i recogniser (place 24) takes the mark above the "
+    "capital I for the dot of an i, and i composes with the mark";
+constexpr const char* j_under_mark =
+    "first attempt, the box still holding the mark: the j recogniser (place 24) proposes j with 96 for the "
+    "serifed body under the mark, so the driver's attempt without the mark never runs";
+
+const PageException page_exceptions[] = {
+    {"DejaVuSans", 0, "\u00ED", mark_beside_i},
+    {"LiberationSans", 0, "\u00ED", mark_beside_i},
+    {"DejaVuSans", 0, "\u00EC", mark_beside_i},
+    {"LiberationSans", 0, "\u00EC", mark_beside_i},
+    {"DejaVuSans", 0, "\u00EE", mark_beside_i},
+    {"LiberationSans", 24, "\u00EE", mark_beside_i},
+    {"DejaVuSans", 0, "\u00EF", mark_beside_i},
+    {"LiberationSans", 0, "\u00EF", mark_beside_i},
+    {"LiberationSerif", 40, "\u00EF", right_dot_beside_i},
+    {"DejaVuSans", 0, "\u00CD", mark_as_dot},
+    {"DejaVuSerif", 0, "\u00CD", mark_as_dot},
+    {"LiberationSans", 24, "\u00CD", mark_as_dot},
+    {"LiberationSans", 40, "\u00CD", mark_beside_I},
+    {"LiberationSerif", 0, "\u00CD", mark_as_dot},
+    {"LiberationMono", 0, "\u00CD", mark_as_dot},
+    {"DejaVuSans", 0, "\u00CC", mark_as_dot},
+    {"DejaVuSerif", 0, "\u00CC", mark_as_dot},
+    {"LiberationSans", 24, "\u00CC", mark_as_dot},
+    {"LiberationSans", 40, "\u00CC", mark_beside_I},
+    {"LiberationSerif", 0, "\u00CC", mark_as_dot},
+    {"LiberationMono", 0, "\u00CC", mark_as_dot},
+    {"DejaVuSans", 0, "\u00CE", mark_beside_I},
+    {"DejaVuSerif", 0, "\u00CE", mark_as_dot},
+    {"LiberationSans", 24, "\u00CE", mark_beside_I},
+    {"LiberationSans", 40, "\u00CE", mark_as_dot},
+    {"LiberationSerif", 0, "\u00CE", mark_as_dot},
+    {"LiberationMono", 0, "\u00CE", mark_as_dot},
+    {"DejaVuSans", 0, "\u00CF", mark_beside_I},
+    {"DejaVuSerif", 0, "\u00CF", mark_as_dot},
+    {"LiberationSans", 0, "\u00CF", mark_beside_I},
+    {"LiberationSerif", 0, "\u00CF", mark_as_dot},
+    {"LiberationMono", 0, "\u00CF", mark_as_dot},
+    {"DejaVuSerif", 0, "\u00F1", j_under_mark},
+    {"LiberationSerif", 0, "\u00F1", j_under_mark},
+    {"LiberationMono", 40, "\u00F1", j_under_mark},
+    {"DejaVuSerif", 0, "\u0144", j_under_mark},
+    {"LiberationSerif", 0, "\u0144", j_under_mark},
+    {"LiberationMono", 40, "\u0144", j_under_mark},
+    {"DejaVuSerif", 0, "\u01F9", j_under_mark},
+    {"DejaVuSerif", 24, "\u0124", j_under_mark},
+    {"LiberationSerif", 40, "\u0124", j_under_mark},
+    {"LiberationSerif", 24, "\u0124",
+     "the accent test takes the circumflex, broken at 24 px, for two dots; H has no form with a diaeresis"},
+    {"DejaVuSans", 24, "\u00D1",
+     "the accent test takes the thin 24 px tilde for two dots; N has no form with a diaeresis"},
+    {"DejaVuSerif", 24, "\u00D1", "the accent test does not take the 24 px tilde band for a tilde (here a grave)"},
+    {"LiberationSerif", 24, "\u0125",
+     "the circumflex touches the h's ascender: no empty row parts them, so the accent test finds no mark and no "
+     "recogniser reads the joined shape"},
+    {"LiberationSerif", 40, "\u00E7",
+     "rare recogniser, c-cedilla rule, step 5: right_gap of row H-H/8-1 is 2 < W/4 = 3"},
+};
+
+const PageException* find_exception(const char* font, int size, const std::string& letter) {
+    for (const PageException& e : page_exceptions)
+        if (std::strcmp(e.font, font) == 0 && (e.size == 0 || e.size == size) && letter == e.letter) return &e;
+    return nullptr;
+}
+
+// Each letter on its own line between the reference letters h and n, which
+// give the line its ascender and x-height rows.
+std::string line_of(const std::string& letter) { return "hn " + letter + " nh"; }
+
+std::string without_blanks(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+// The ISO8859_1 bytes of a UTF-8 text of Latin-1 characters.
+std::string latin1(const std::string& utf8) {
+    std::string out;
+    for (char32_t c : utf8_to_u32(utf8)) out += static_cast<char>(c);
+    return out;
+}
+
+bool is_latin1(const std::string& utf8) {
+    for (char32_t c : utf8_to_u32(utf8))
+        if (c > 0xFF) return false;
+    return true;
+}
+
+std::string run_tool(const std::string& arguments) {
+    std::string text;
+    FILE* pipe = popen((std::string(INKREAD_CLI) + " " + arguments).c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+TEST(LettersWithMarks, ReadThroughTheToolInBothEncodings) {
+    for (const rendered::Font& font : rendered::test_fonts()) {
+        for (int size : rendered::test_sizes()) {
+            std::vector<const Letter*> shown;
+            std::vector<std::string> page_lines;
+            for (const Letter& l : letters) {
+                if (!font_has(font, l.text)) continue;
+                shown.push_back(&l);
+                page_lines.push_back(line_of(l.text));
+            }
+            RenderOptions options;
+            options.pixel_size = size;
+            const RenderedPage page = render_text(font.path, page_lines, options);
+            const std::string path = make_temp_file(".pgm");
+            write_pgm_file(path, page.page);
+            const std::vector<std::string> utf8 = split_lines(run_tool("-f UTF8 '" + path + "'"));
+            const std::vector<std::string> iso = split_lines(run_tool("-f ISO8859_1 '" + path + "'"));
+            std::remove(path.c_str());
+
+            SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size));
+            ASSERT_EQ(utf8.size(), shown.size());
+            ASSERT_EQ(iso.size(), shown.size());
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const std::string letter = shown[i]->text;
+                const std::string expected = without_blanks(line_of(letter));
+                const PageException* e = find_exception(font.name, size, letter);
+                const char* reason = shown[i]->unread;
+                if (reason == nullptr && e != nullptr) reason = e->reason;
+                SCOPED_TRACE(letter + " read as \"" + utf8[i] + "\"");
+                const bool read_utf8 = without_blanks(utf8[i]) == expected;
+                if (reason == nullptr) {
+                    EXPECT_TRUE(read_utf8);
+                } else {  // a known misread
+                    EXPECT_FALSE(read_utf8) << "now read; drop the exception: " << reason;
+                }
+                // The same reading in the one-byte encoding, where it has the characters.
+                if (is_latin1(utf8[i])) {
+                    EXPECT_EQ(without_blanks(iso[i]), latin1(without_blanks(utf8[i])));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
