@@ -68,14 +68,14 @@ int ask_recognisers(GlyphContext* g) {
     //  5 F
     //  6 U, u
     //  7 micro sign
-    //  8 V, v
+    ask(recognise_v);  //  8 V, v
     //  9 R, r
     ask(recognise_m);  // 10 m
     // 11 T, t
     // 12 S, s
     // 13 G, g
-    // 14 x, X
-    // 15 Y, y
+    ask(recognise_x);  // 14 x, X
+    ask(recognise_y);  // 15 Y, y
     // 16 Z, z
     // 17 W, w
     // 18 A, a
@@ -90,8 +90,8 @@ int ask_recognisers(GlyphContext* g) {
     ask(recognise_N);   // 27 N
     ask(recognise_h);   // 28 h
     ask(recognise_H);   // 29 H
-    // 30 k
-    // 31 K
+    ask(recognise_k);   // 30 k
+    ask(recognise_K);   // 31 K
     ask(recognise_digit);  // 32 digits
     // 33 / \ { } and other strokes
     // 34 ! $ & * + ? at sign, section sign, sharp s

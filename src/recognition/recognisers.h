@@ -18,3 +18,10 @@ int recognise_h(GlyphContext* context);
 int recognise_M(GlyphContext* context);
 int recognise_N(GlyphContext* context);
 int recognise_H(GlyphContext* context);
+
+// diagonals.cpp
+int recognise_k(GlyphContext* context);
+int recognise_K(GlyphContext* context);
+int recognise_x(GlyphContext* context);
+int recognise_v(GlyphContext* context);
+int recognise_y(GlyphContext* context);
