@@ -76,13 +76,13 @@ int ask_recognisers(GlyphContext* g) {
     // 13 G, g
     ask(recognise_x);  // 14 x, X
     ask(recognise_y);  // 15 Y, y
-    // 16 Z, z
-    // 17 W, w
+    ask(recognise_z);  // 16 Z, z
+    ask(recognise_w);  // 17 W, w
     // 18 A, a
     // 19 C, c, G
-    // 20 L
+    ask(recognise_L);  // 20 L
     // 21 O, o
-    // 22 P, p
+    ask(recognise_p);  // 22 P, p
     // 23 Q, q
     ask(recognise_ij);  // 24 I, i, J, j
     ask(recognise_n);   // 25 n

@@ -25,3 +25,9 @@ int recognise_K(GlyphContext* context);
 int recognise_x(GlyphContext* context);
 int recognise_v(GlyphContext* context);
 int recognise_y(GlyphContext* context);
+
+// angles.cpp
+int recognise_z(GlyphContext* context);
+int recognise_w(GlyphContext* context);
+int recognise_L(GlyphContext* context);
+int recognise_p(GlyphContext* context);
