@@ -62,16 +62,16 @@ int ask_recognisers(GlyphContext* g) {
         if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
     };
     //  1 e, E
-    //  2 f
+    ask(recognise_f);  //  2 f
     //  3 B, b
     //  4 D, d
-    //  5 F
-    //  6 U, u
-    //  7 micro sign
+    ask(recognise_F);  //  5 F
+    ask(recognise_u);  //  6 U, u
+    ask(recognise_mu);  //  7 micro sign
     ask(recognise_v);  //  8 V, v
     //  9 R, r
     ask(recognise_m);  // 10 m
-    // 11 T, t
+    ask(recognise_t);  // 11 T, t
     // 12 S, s
     // 13 G, g
     ask(recognise_x);  // 14 x, X

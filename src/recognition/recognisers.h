@@ -31,3 +31,10 @@ int recognise_z(GlyphContext* context);
 int recognise_w(GlyphContext* context);
 int recognise_L(GlyphContext* context);
 int recognise_p(GlyphContext* context);
+
+// bars.cpp
+int recognise_f(GlyphContext* context);
+int recognise_F(GlyphContext* context);
+int recognise_t(GlyphContext* context);
+int recognise_u(GlyphContext* context);
+int recognise_mu(GlyphContext* context);
