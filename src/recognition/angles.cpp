@@ -15,7 +15,7 @@
 
 namespace {
 
-// The rows (or columns) from a to b inclusive hold one for which the test holds.
+// Some (all) of the rows or columns a..b, inclusive, pass the test.
 template <typename Test>
 bool some_of(int a, int b, Test test) {
     for (int i = a; i <= b; ++i)

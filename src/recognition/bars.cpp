@@ -25,7 +25,7 @@ int page_column_crossings(const Glyph& g, int x) { return g.sheet.crossings(x, g
 // Some ink on the page in the inclusive rectangle of page columns and rows.
 bool page_ink(const Glyph& g, int xa, int xb, int ya, int yb) { return g.sheet.has_ink(xa, xb, ya, yb); }
 
-// The rows (or columns) from a to b inclusive hold one for which the test holds.
+// Some (all) of the rows or columns a..b, inclusive, pass the test.
 template <typename Test>
 bool some_of(int a, int b, Test test) {
     for (int i = a; i <= b; ++i)

@@ -29,7 +29,7 @@ bool page_ink(const Glyph& g, int xa, int xb, int ya, int yb) { return g.sheet.h
 int page_left_gap(const Glyph& g, int r) { return g.sheet.bg_run(g.x0, r, dir_right, g.w); }
 int page_right_gap(const Glyph& g, int r) { return g.sheet.bg_run(g.x1, r, dir_left, g.w); }
 
-// The page columns (or rows) from a to b inclusive hold one for which the test holds.
+// Some (all) of the rows or columns a..b, inclusive, pass the test.
 template <typename Test>
 bool some_of(int a, int b, Test test) {
     for (int i = a; i <= b; ++i)

@@ -147,4 +147,34 @@ TEST(AngleRecognisers, LNeedsAFootAndAStemNarrowerThanIt) {
     }
 }
 
+// Other characters these rules take, as the rules stand; each entry fails
+// with "no longer taken" when a rule stops taking it.
+struct KnownClaim {
+    const char* what;
+    std::vector<const char*> rows;
+    char code;
+    int (*recognise)(GlyphContext*);
+    const char* reason;
+};
+
+TEST(AngleRecognisers, KnownClaimsOfOtherCharacters) {
+    const std::vector<KnownClaim> claims = {
+        {"the 2 of Liberation Serif at 24 px after the driver's thickening",
+         {".######...", ".#....###.", ".#.....##.", ".#.....##.", ".......##.", ".......##.", ".......##.", "......##..",
+          "......##..", ".....##...", "...###....", "..###.....", ".##.......", ".#........", "##########",
+          "##########"},
+         'Z', recognise_z,
+         "z: the hook fills the top-left corner square (step 3), the bowl's right side gives the top bar's walks "
+         "(step 11), and the one test of a rounded top (step 10) compares the right gaps of rows h/8 and h/16, "
+         "both 1 at this size"},
+    };
+    for (const KnownClaim& c : claims) {
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, T, M, B, D);
+        c.recognise(&d->glyph.context);
+        EXPECT_GT(candidate_weight(&d->glyph.box, c.code), 0)
+            << c.what << " is no longer taken as " << c.code << "; drop the entry: " << c.reason;
+    }
+}
+
 }  // namespace

@@ -198,4 +198,34 @@ TEST(BarRecognisers, UNeedsAnOpenTop) {
     }
 }
 
+// Other characters these rules take, as the rules stand; each entry fails
+// with "no longer taken" when a rule stops taking it.
+struct KnownClaim {
+    const char* what;
+    std::vector<const char*> rows;
+    char code;
+    int (*recognise)(GlyphContext*);
+    const char* reason;
+};
+
+TEST(BarRecognisers, KnownClaimsOfOtherCharacters) {
+    // Line rows for the drawn capitals (box rows 2 .. 17): from the top line to the base line.
+    constexpr int top = 2, mean = 8, base = 17, bottom = 21;
+    const std::vector<KnownClaim> claims = {
+        {"the J of Liberation Serif at 24 px",
+         {".######", "...##..", "...##..", "...##..", "...##..", "...##..", "...##..", "...##..", "...##..",
+          "...##..", "...##..", "...##..", "...##..", "...##..", "..##...", "###...."},
+         'T', recognise_t,
+         "T form: the top serif is a bar over a centred stem, and at w = 7 the tests of the lower left (step 2, "
+         "columns 0..w/8 down to row H - h/8) stop above the hook in the last two rows; T with 99"},
+    };
+    for (const KnownClaim& c : claims) {
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, top, mean, base, bottom);
+        c.recognise(&d->glyph.context);
+        EXPECT_GT(candidate_weight(&d->glyph.box, c.code), 0)
+            << c.what << " is no longer taken as " << c.code << "; drop the entry: " << c.reason;
+    }
+}
+
 }  // namespace
