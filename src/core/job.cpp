@@ -36,6 +36,7 @@ void job_init(Job* job) {
     job->page_pixels.clear();
     job->debug_pixels.clear();
     job->failure = Status{};
+    job->learning = LearnInput{};
 }
 
 void job_free(Job* job) {
@@ -46,6 +47,8 @@ void job_free(Job* job) {
     job->debug_pixels.shrink_to_fit();
     job->debug_image.data = nullptr;
     list_free(&job->boxes, free_box);
+    // The database samples are the run's own: each one a box in one heap block.
+    list_free(&job->db_samples, free_box);
     // What is left of the output lines when a run stopped before collecting them.
     list_free(&job->out_lines, std::free);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "core/list.h"
@@ -36,6 +37,24 @@ constexpr int mode_no_box_recognition = 0x100;
 // Verbose bit that asks for the debug image.
 constexpr int verbose_debug_image = 0x020;
 
+struct Box;
+
+// The questions of interactive learning, for a prompt that shows them.
+enum class LearnQuestion {
+    label,        // what does the box show?
+    label_again,  // the last answer was not one of the accepted forms
+    keep,         // keep the answer for this run (1), also in the database (2)?
+};
+
+// Where the answers of interactive learning (mode bits 0x02 and 0x80) come
+// from: a stream that belongs to the caller, and a prompt called before each
+// question. Without a stream nothing is asked.
+struct LearnInput {
+    FILE* answers = nullptr;
+    void (*prompt)(void* context, const Box* box, LearnQuestion question) = nullptr;
+    void* context = nullptr;
+};
+
 // The record of one engine run.
 struct Job {
     const char* input_name;
@@ -67,6 +86,8 @@ struct Job {
     std::vector<uint8_t> debug_pixels;
     // A failure met inside a pipeline step; the run stops and reports it.
     Status failure;
+    // Answers for interactive learning; none by default.
+    LearnInput learning;
 };
 
 // The job of the run in progress on this thread. Every pixel read looks at

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/job.h"
+#include "engine/engine_main.h"
 #include "engine/options.h"
 #include "engine/pipeline.h"
 #include "image/image_files.h"
@@ -22,11 +23,12 @@ char* heap_copy(const std::string& text) {
     return copy;
 }
 
-int run(int argc, char** argv, char** text) {
+int run(int argc, char** argv, char** text, const LearnInput& learning) {
     Job job;
     current_job = &job;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     job_init(&job);
+    job.learning = learning;
     if (parse_options(&job, argc, argv) == ParseResult::stop) return INKREAD_STOPPED;
     Status status;
     try {
@@ -52,15 +54,18 @@ int run(int argc, char** argv, char** text) {
 
 }  // namespace
 
-extern "C" int engine_run(int argc, char** argv, char** text) {
+int engine_run_learning(int argc, char** argv, char** text, const LearnInput& learning) {
     *text = nullptr;
     try {
-        return run(argc, argv, text);
+        return run(argc, argv, text, learning);
     } catch (const std::bad_alloc&) {
         *text = heap_copy("out of memory");
         return INKREAD_FAILED;
     }
 }
+
+// Without a learning stream nothing is asked, whatever the mode bits say.
+extern "C" int engine_run(int argc, char** argv, char** text) { return engine_run_learning(argc, argv, text, {}); }
 
 extern "C" char* engine_main(int argc, char** argv) {
     char* text = nullptr;

@@ -16,6 +16,7 @@
 #include "barcode/detect.h"
 #include "core/box.h"
 #include "core/progress.h"
+#include "database/database.h"
 #include "image/image_files.h"
 #include "output/context.h"
 #include "output/line_assignment.h"
@@ -57,7 +58,10 @@ int run_pipeline(Job* job) {
         job->debug_image = Pixmap{job->debug_pixels.empty() ? nullptr : job->debug_pixels.data(), 0, 0, 1};
         copy_region(page, 0, 0, page->width, page->height, &job->debug_image, size);
     }
-    // The character database (mode bit 0x02) is loaded here once it is part of the engine.
+    if (job->mode & mode_database) {
+        load_database();
+        if (!job->failure.ok()) return 0;
+    }
     report(8);
     extract_components(page);
     if (!job->failure.ok()) return 0;
