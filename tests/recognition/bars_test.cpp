@@ -203,25 +203,36 @@ TEST(BarRecognisers, UNeedsAnOpenTop) {
 struct KnownClaim {
     const char* what;
     std::vector<const char*> rows;
+    int top, mean, base, bottom;  // the line rows, the box's top at row 2
     char code;
     int (*recognise)(GlyphContext*);
     const char* reason;
 };
 
 TEST(BarRecognisers, KnownClaimsOfOtherCharacters) {
-    // Line rows for the drawn capitals (box rows 2 .. 17): from the top line to the base line.
-    constexpr int top = 2, mean = 8, base = 17, bottom = 21;
     const std::vector<KnownClaim> claims = {
         {"the J of Liberation Serif at 24 px",
          {".######", "...##..", "...##..", "...##..", "...##..", "...##..", "...##..", "...##..", "...##..",
           "...##..", "...##..", "...##..", "...##..", "...##..", "..##...", "###...."},
+         2, 8, 17, 21,
          'T', recognise_t,
          "T form: the top serif is a bar over a centred stem, and at w = 7 the tests of the lower left (step 2, "
          "columns 0..w/8 down to row H - h/8) stop above the hook in the last two rows; T with 99"},
+        {"the black star of DejaVu Sans at 32 px, read at threshold 128",
+         {"...........#...........", "...........#...........", "..........##...........", "..........###..........",
+          "..........###..........", ".........####..........", ".........#####.........", "........######.........",
+          "######################.", "..###################..", "...#################...", "....##############.....",
+          "......###########......", ".......#########.......", "......##########.......", "......###########......",
+          "......###########......", ".....#####...####......", ".....####.....####.....", ".....##........###.....",
+          "....##...........#.....", "....#.................."},
+         -9, 4, 23, 27,
+         't', recognise_t,
+         "t form: the spike is the stem above the bar, the arms the bar (width F = 22 in row S = 8), and the one "
+         "test of the part below the bar, 2F >= 3 x the width of row h/2 (44 >= 42), holds; t with 96"},
     };
     for (const KnownClaim& c : claims) {
         JobScope scope;
-        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, top, mean, base, bottom);
+        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, c.top, c.mean, c.base, c.bottom);
         c.recognise(&d->glyph.context);
         EXPECT_GT(candidate_weight(&d->glyph.box, c.code), 0)
             << c.what << " is no longer taken as " << c.code << "; drop the entry: " << c.reason;
