@@ -62,27 +62,27 @@ int ask_recognisers(GlyphContext* g) {
         if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
     };
     //  1 e, E
-    //  2 f
+    ask(recognise_f);  //  2 f
     //  3 B, b
     //  4 D, d
-    //  5 F
-    //  6 U, u
-    //  7 micro sign
-    //  8 V, v
+    ask(recognise_F);  //  5 F
+    ask(recognise_u);  //  6 U, u
+    ask(recognise_mu);  //  7 micro sign
+    ask(recognise_v);  //  8 V, v
     //  9 R, r
     ask(recognise_m);  // 10 m
-    // 11 T, t
+    ask(recognise_t);  // 11 T, t
     // 12 S, s
     // 13 G, g
-    // 14 x, X
-    // 15 Y, y
-    // 16 Z, z
-    // 17 W, w
+    ask(recognise_x);  // 14 x, X
+    ask(recognise_y);  // 15 Y, y
+    ask(recognise_z);  // 16 Z, z
+    ask(recognise_w);  // 17 W, w
     // 18 A, a
     // 19 C, c, G
-    // 20 L
+    ask(recognise_L);  // 20 L
     // 21 O, o
-    // 22 P, p
+    ask(recognise_p);  // 22 P, p
     // 23 Q, q
     ask(recognise_ij);  // 24 I, i, J, j
     ask(recognise_n);   // 25 n
@@ -90,8 +90,8 @@ int ask_recognisers(GlyphContext* g) {
     ask(recognise_N);   // 27 N
     ask(recognise_h);   // 28 h
     ask(recognise_H);   // 29 H
-    // 30 k
-    // 31 K
+    ask(recognise_k);   // 30 k
+    ask(recognise_K);   // 31 K
     ask(recognise_digit);  // 32 digits
     ask(recognise_brackets);  // 33 / \ { } and other strokes
     ask(recognise_signs);     // 34 ! $ & * + ? at sign, section sign, sharp s

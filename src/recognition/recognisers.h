@@ -25,3 +25,23 @@ int recognise_signs(GlyphContext* context);
 
 // rare.cpp; answers % or Omega when found, else unknown_code, never the box's code.
 int recognise_rare(GlyphContext* context);
+
+// diagonals.cpp
+int recognise_k(GlyphContext* context);
+int recognise_K(GlyphContext* context);
+int recognise_x(GlyphContext* context);
+int recognise_v(GlyphContext* context);
+int recognise_y(GlyphContext* context);
+
+// angles.cpp
+int recognise_z(GlyphContext* context);
+int recognise_w(GlyphContext* context);
+int recognise_L(GlyphContext* context);
+int recognise_p(GlyphContext* context);
+
+// bars.cpp
+int recognise_f(GlyphContext* context);
+int recognise_F(GlyphContext* context);
+int recognise_t(GlyphContext* context);
+int recognise_u(GlyphContext* context);
+int recognise_mu(GlyphContext* context);
