@@ -61,19 +61,19 @@ int ask_recognisers(GlyphContext* g) {
     auto ask = [&](int (*recognise)(GlyphContext*)) {
         if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
     };
-    //  1 e, E
+    ask(recognise_e);  //  1 e, E
     //  2 f
-    //  3 B, b
-    //  4 D, d
+    ask(recognise_b);  //  3 B, b
+    ask(recognise_d);  //  4 D, d
     //  5 F
     //  6 U, u
     //  7 micro sign
     //  8 V, v
-    //  9 R, r
+    ask(recognise_r);  //  9 R, r
     ask(recognise_m);  // 10 m
     // 11 T, t
-    // 12 S, s
-    // 13 G, g
+    ask(recognise_s);  // 12 S, s
+    ask(recognise_g);  // 13 G, g
     // 14 x, X
     // 15 Y, y
     // 16 Z, z

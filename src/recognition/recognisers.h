@@ -18,3 +18,11 @@ int recognise_h(GlyphContext* context);
 int recognise_M(GlyphContext* context);
 int recognise_N(GlyphContext* context);
 int recognise_H(GlyphContext* context);
+
+// bowls.cpp
+int recognise_e(GlyphContext* context);
+int recognise_b(GlyphContext* context);
+int recognise_d(GlyphContext* context);
+int recognise_r(GlyphContext* context);
+int recognise_g(GlyphContext* context);
+int recognise_s(GlyphContext* context);
