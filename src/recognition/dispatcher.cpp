@@ -79,11 +79,11 @@ int ask_recognisers(GlyphContext* g) {
     // 16 Z, z
     // 17 W, w
     // 18 A, a
-    // 19 C, c, G
+    ask(recognise_c);  // 19 C, c, G
     // 20 L
-    // 21 O, o
+    ask(recognise_o);  // 21 O, o
     // 22 P, p
-    // 23 Q, q
+    ask(recognise_q);  // 23 Q, q
     ask(recognise_ij);  // 24 I, i, J, j
     ask(recognise_n);   // 25 n
     ask(recognise_M);   // 26 M

@@ -26,3 +26,8 @@ int recognise_d(GlyphContext* context);
 int recognise_r(GlyphContext* context);
 int recognise_g(GlyphContext* context);
 int recognise_s(GlyphContext* context);
+
+// rounds.cpp
+int recognise_c(GlyphContext* context);
+int recognise_o(GlyphContext* context);
+int recognise_q(GlyphContext* context);
