@@ -78,7 +78,7 @@ int ask_recognisers(GlyphContext* g) {
     // 15 Y, y
     // 16 Z, z
     // 17 W, w
-    // 18 A, a
+    ask(recognise_a);  // 18 A, a
     ask(recognise_c);  // 19 C, c, G
     // 20 L
     ask(recognise_o);  // 21 O, o

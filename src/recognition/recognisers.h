@@ -31,3 +31,6 @@ int recognise_s(GlyphContext* context);
 int recognise_c(GlyphContext* context);
 int recognise_o(GlyphContext* context);
 int recognise_q(GlyphContext* context);
+
+// letter_a.cpp
+int recognise_a(GlyphContext* context);
