@@ -13,6 +13,7 @@
 #include "a4_page.h"
 #include "analysis/components.h"
 #include "analysis/dust.h"
+#include "analysis/groups.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
 #include "analysis/pictures.h"
@@ -22,6 +23,7 @@
 #include "core/box.h"
 #include "core/job.h"
 #include "engine/pipeline.h"
+#include "output/context.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
 
@@ -110,10 +112,12 @@ void pipeline_steps_a4(benchmark::State& state) {
         timed(k++, "join_ms", [&] { join_broken(page); });
         timed(k++, "strays_ms", [&] { remove_strays(); });
         timed(k++, "spaces_estimate_ms", [&] { estimate_word_spaces(); });
+        timed(k++, "groups_ms", [&] { group_shapes(page); });
         timed(k++, "spaces_insert_ms", [&] {
             job->space_width = fixed_pitch ? pitch : gap_space;
             insert_spaces_and_breaks(page, job->space_width);
         });
+        timed(k++, "context_ms", [&] { correct_by_context(page); });
         timed(k++, "output_ms", [&] { build_output_lines(job->mode); });
         free_output_lines();
     }

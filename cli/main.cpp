@@ -110,7 +110,7 @@ int parse_command_line(int argc, char** argv, Request& request) {
             return 0;
         }
         if (a == "--version") {
-            std::puts("inkread 0.1.0");
+            std::puts("inkread " INKREAD_VERSION);
             return 0;
         }
         if (a == "--barcodes") {

@@ -163,6 +163,78 @@ GreyPage rotate_page(const GreyPage& page, double degrees) {
     return out;
 }
 
+namespace {
+
+// A small generator with the same sequence on every platform.
+struct Lcg {
+    unsigned state;
+    unsigned next() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    }
+};
+
+uint8_t clamp_grey(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+}  // namespace
+
+GreyPage blur_page(const GreyPage& page, double sigma) {
+    const int radius = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+    std::vector<double> kernel(static_cast<size_t>(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) sum += kernel[i + radius] = std::exp(-i * i / (2 * sigma * sigma));
+    for (double& k : kernel) k /= sum;
+    // Separable: rows into a float copy, then columns; outside reads white.
+    std::vector<double> rows(page.pixels.size());
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            double v = 0;
+            for (int i = -radius; i <= radius; ++i) {
+                const int sx = x + i;
+                v += kernel[i + radius] * (sx < 0 || sx >= page.width ? 255.0 : page.at(sx, y));
+            }
+            rows[static_cast<size_t>(y) * page.width + x] = v;
+        }
+    GreyPage out(page.width, page.height);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            double v = 0;
+            for (int i = -radius; i <= radius; ++i) {
+                const int sy = y + i;
+                v += kernel[i + radius] * (sy < 0 || sy >= page.height ? 255.0 : rows[static_cast<size_t>(sy) * page.width + x]);
+            }
+            out.at(x, y) = clamp_grey(v);
+        }
+    return out;
+}
+
+GreyPage lower_contrast(const GreyPage& page, int black, int white) {
+    GreyPage out = page;
+    for (uint8_t& p : out.pixels) p = clamp_grey(black + (white - black) * p / 255.0);
+    return out;
+}
+
+GreyPage add_noise(const GreyPage& page, int amplitude, unsigned seed) {
+    GreyPage out = page;
+    Lcg random{seed};
+    for (uint8_t& p : out.pixels)
+        p = clamp_grey(p + static_cast<int>(random.next() % static_cast<unsigned>(2 * amplitude + 1)) - amplitude);
+    return out;
+}
+
+GreyPage add_specks(const GreyPage& page, int count, unsigned seed) {
+    GreyPage out = page;
+    Lcg random{seed};
+    for (int i = 0; i < count && page.width > 2 && page.height > 2; ++i) {
+        const int x = static_cast<int>(random.next() % static_cast<unsigned>(page.width - 1));
+        const int y = static_cast<int>(random.next() % static_cast<unsigned>(page.height - 1));
+        const int size = 1 + static_cast<int>(random.next() % 2);
+        for (int dy = 0; dy < size; ++dy)
+            for (int dx = 0; dx < size; ++dx) out.at(x + dx, y + dy) = 40;
+    }
+    return out;
+}
+
 void write_pgm_file(const std::string& path, const GreyPage& page) {
     std::ofstream f(path, std::ios::binary);
     f << "P5\n" << page.width << " " << page.height << "\n255\n";

@@ -65,6 +65,16 @@ void paste(GreyPage& onto, const GreyPage& page, int x, int y);
 // with bilinear sampling; the corners are filled white.
 GreyPage rotate_page(const GreyPage& page, double degrees);
 
+// Degradations of a scanned page, each deterministic for its seed.
+// A Gaussian blur of the given standard deviation in pixels.
+GreyPage blur_page(const GreyPage& page, double sigma);
+// Grey values mapped linearly so that black becomes `black` and white `white`.
+GreyPage lower_contrast(const GreyPage& page, int black, int white);
+// Uniform noise of +-amplitude added to every pixel.
+GreyPage add_noise(const GreyPage& page, int amplitude, unsigned seed);
+// Dark specks of 1 to 2 pixels scattered over the page, `count` of them.
+GreyPage add_specks(const GreyPage& page, int count, unsigned seed);
+
 // Binary PGM writer for test pages.
 void write_pgm_file(const std::string& path, const GreyPage& page);
 GreyPage read_pgm_file(const std::string& path);

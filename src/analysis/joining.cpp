@@ -1,6 +1,7 @@
 // Joining broken characters. One walk over the boxes in reading order; each
 // box P looks at the boxes of its own line for pieces of the same character:
-// a dot, accent or stroke piece stacked above or below it (rule 1), a
+// a dot, accent or stroke piece stacked above or below it and the two dots
+// of a colon (rule 1), a
 // neighbour ending right at the foot of a raised piece (rule 2), and the
 // detached left part of an x-height letter open at its lower left (rule 3).
 // A merged piece's rectangle joins P's and the piece's box is deleted; the
@@ -86,6 +87,23 @@ bool stacked(const Box* P, const Box* Q) {
     return false;
 }
 
+// The two dots of a colon or semicolon: P a small mark in the x-height zone,
+// Q a mark of about its width right below it, resting on the base line, the
+// gap between them no more than the x-height. At larger sizes the gap is far
+// more than the two dot heights that stacked() allows, and the lower dot
+// sits on the base line where piece_candidate() turns it down; the colon and
+// semicolon rules read the two dots only as one box.
+bool colon_dots(const Box* P, const Box* Q) {
+    const int x_height = P->line_base - P->line_mean;
+    if (P->line_mean == 0 || x_height <= 0 || Q->line_base != P->line_base) return false;
+    const int pw = P->right - P->left + 1, qw = Q->right - Q->left + 1;
+    if (!(P->bottom < Q->top && Q->top - P->bottom <= x_height)) return false;
+    if (Q->left > P->right || P->left > Q->right || std::abs(pw - qw) > std::max(pw, qw) / 2 + 1) return false;
+    if (!(2 * h(P) < x_height && 2 * h(Q) < x_height + 2)) return false;
+    if (!(2 * P->top > P->line_top + P->line_mean && P->bottom < P->line_base)) return false;
+    return Q->top <= P->line_base && 2 * Q->bottom >= P->line_mean + P->line_base;
+}
+
 }  // namespace
 
 void join_broken(Pixmap* page) {
@@ -102,7 +120,7 @@ void join_broken(Pixmap* page) {
         // Rule 1: pieces above or below a box that is small against its line.
         if (2 * h(P) < P->line_bottom - P->line_top && P->line >= 0) {
             for_each_line_mate(at, P, [&](Box* Q) {
-                if (piece_candidate(P, Q, job->avg_width) && stacked(P, Q)) merge_into(job, P, Q);
+                if ((piece_candidate(P, Q, job->avg_width) && stacked(P, Q)) || colon_dots(P, Q)) merge_into(job, P, Q);
             });
         }
 

@@ -7,6 +7,7 @@
 
 #include "analysis/components.h"
 #include "analysis/dust.h"
+#include "analysis/groups.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
 #include "analysis/pictures.h"
@@ -16,6 +17,7 @@
 #include "core/box.h"
 #include "core/progress.h"
 #include "image/image_files.h"
+#include "output/context.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
 #include "recognition/passes.h"
@@ -79,7 +81,7 @@ int run_pipeline(Job* job) {
     remove_strays();
     estimate_word_spaces();
     if (!job->failure.ok()) return 0;
-    // Shape groups (mode bit 0x40) are formed here once they are part of the engine.
+    if (job->mode & mode_shape_groups) group_shapes(page);
     report(30);
     recognise_pass(page, job->mode);
     report(60);
@@ -91,7 +93,7 @@ int run_pipeline(Job* job) {
     if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
     insert_spaces_and_breaks(page, job->space_width);
     if (!job->failure.ok()) return 0;
-    // Context correction (skipped with mode bit 0x20) runs here once it is part of the engine.
+    if (!(job->mode & mode_no_context)) correct_by_context(page);
     build_output_lines(job->mode);
     report(90);
     if (!draw_debug(job, "out30.bmp", 2)) return 0;

@@ -34,6 +34,10 @@ TEST(JoinBroken, PiecesAboveOrBelow) {
         {"overlapping rows", {dot, {12, 25, 14, 40}}, 1, {dot, {12, 25, 14, 40}}, -1},
         // 14 rows between a dot and a piece 3 rows high: more than 2 * 2 + 4.
         {"piece too far below the dot", {dot, {12, 40, 14, 42}}, 1, {dot, {12, 40, 14, 42}}, -1},
+        // A colon's dots, 11 rows apart (more than 2 * 2 + 4), the lower one on the base line.
+        {"the dots of a colon", {{30, 29, 33, 31}, {30, 42, 33, 45}}, 1, {{30, 29, 33, 45}}, 0},
+        // A small mark over a wider body is no colon.
+        {"a dot over a wide body", {{30, 29, 33, 31}, {26, 42, 40, 45}}, 1, {{30, 29, 33, 31}, {26, 42, 40, 45}}, -1},
         // A mark low on the line under a box that ends above the base line.
         {"mark under a covering box", {{20, 30, 28, 40}, {22, 43, 25, 46}}, 1, {{20, 30, 28, 46}}, 1},
     };

@@ -1,0 +1,119 @@
+// Context correction. Each box is judged with its neighbours in the list: P
+// the box before it and N the box after it, spaces and line breaks included.
+// Only boxes the recognisers were unsure of (two candidates or more, and not a
+// certain first one over an uncertain second) are touched, and a box only
+// takes a code that is among its own candidates.
+#include "output/context.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/box.h"
+#include "core/candidates.h"
+#include "core/job.h"
+
+namespace {
+
+// Character classes of ASCII: codes of 128 and above are in none of them.
+bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(int c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(int c) { return is_upper(c) || is_lower(c); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_white(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The code is one of the characters of the text (never the text's end).
+bool one_of(int c, const char* set) { return c > 0 && c < 256 && std::strchr(set, c) != nullptr; }
+
+bool eligible(const Box* b, const Box* p, const Box* n) {
+    if (b->code >= 256 || (p != nullptr && p->code >= 256) || (n != nullptr && n->code >= 256)) return false;
+    if (b->candidate_count < 2) return false;
+    return !(b->candidate_weights[0] == 100 && b->candidate_weights[1] < 100);
+}
+
+// I, l, 1 or | by the neighbours; 0 when none fits. pp is the box before P.
+int stroke_by_context(const Box* b, const Box* p, const Box* n, const Box* pp) {
+    const int c = b->code, pc = p->code, nc = n->code;
+    if (is_letter(nc) && nc != 'i') {
+        if (pc == '\n') return 'I';
+        if (pc == ' ' && pp != nullptr && pp->code == '.') return 'I';
+    }
+    if (c != '1' && one_of(nc, "bcdfghjklmnpqrstvwxz") && one_of(pc, "\" \n")) return 'I';
+    if (one_of(nc, "aeiouy")) return 'l';
+    if (is_upper(nc) && !one_of(nc, "O0I123456789") && !one_of(pc, "O0I123456789")) return 'I';
+    if (is_lower(pc)) return 'l';
+    if (is_digit(pc) || is_digit(nc) || (nc == 'O' && !is_letter(pc))) return '1';
+    return 0;
+}
+
+// O or 0 by the neighbours; 0 when none fits.
+int round_by_context(const Box* p, const Box* n) {
+    const int pc = p->code, nc = n->code;
+    if ((is_white(pc) && is_letter(nc)) || (is_letter(pc) && is_letter(nc))) return 'O';
+    if (is_digit(pc) || is_digit(nc)) return '0';
+    return 0;
+}
+
+// A space box in front of b, as the line assignment makes them.
+void insert_space_before(Job* job, Pixmap* page, Box* b, const Box* p) {
+    auto* s = static_cast<Box*>(std::calloc(1, sizeof(Box)));
+    if (s == nullptr) return;  // a missing space is no reason to stop the page
+    s->left = p->right + 2;
+    s->right = b->left - 2;
+    s->top = b->top;
+    s->bottom = b->bottom;
+    s->seed_x = b->left - 1;
+    s->seed_y = b->top;
+    s->code = ' ';
+    s->group_id = -1;
+    s->line = p->line;
+    s->pixmap = page;
+    if (list_insert_before(&job->boxes, b, s) != 0) std::free(s);
+}
+
+// Removes p from the boxes and releases it.
+void drop(Job* job, Box* p) {
+    if (list_remove(&job->boxes, p) == 0) free_box(p);
+}
+
+void correct_box(Job* job, Pixmap* page, Node* node) {
+    Box* b = static_cast<Box*>(node->data);
+    Box* p = node->prev != nullptr ? static_cast<Box*>(node->prev->data) : nullptr;
+    Box* n = node->next != nullptr ? static_cast<Box*>(node->next->data) : nullptr;
+    // Two quote marks side by side are one double quote, however sure the
+    // rules were of each: a sure quote has one candidate and would never be
+    // judged below.
+    if (p != nullptr && (p->code == '`' || p->code == '\'') && (b->code == '`' || b->code == '\'') &&
+        p->right - b->left < job->avg_width) {
+        b->code = '"';
+        drop(job, p);
+        return;
+    }
+    if (!eligible(b, p, n)) return;
+
+    if (p != nullptr && n != nullptr) {
+        const Box* pp = node->prev->prev != nullptr ? static_cast<const Box*>(node->prev->prev->data) : nullptr;
+        int e = 0;
+        if (one_of(b->code, "Il1|")) e = stroke_by_context(b, p, n, pp);
+        else if (one_of(b->code, "O0")) e = round_by_context(p, n);
+        if (e != 0 && candidate_weight(b, e) > 0) b->code = static_cast<uint16_t>(e);
+
+        if (is_upper(b->code) && is_lower(p->code) && is_lower(n->code) &&
+            2 * (b->left - p->right) > 3 * (n->left - b->right))
+            insert_space_before(job, page, b, p);
+    }
+    if (p == nullptr) return;
+    if (p->code == ' ' && one_of(b->code, ".,;:!?)") && p->right - p->left < 2 * job->avg_width) drop(job, p);
+}
+
+}  // namespace
+
+int correct_by_context(Pixmap* page) {
+    Job* job = current_job;
+    List* boxes = &job->boxes;
+    if (list_begin(boxes) != 0) return 0;
+    while (Node* node = boxes->cur[boxes->level]) {
+        correct_box(job, page, node);
+        list_advance(boxes);
+    }
+    list_end(boxes);
+    return 0;
+}

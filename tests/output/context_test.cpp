@@ -1,0 +1,116 @@
+#include "output/context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "box_lists.h"
+#include "core/candidates.h"
+#include "page_setup.h"
+
+namespace {
+
+// A box of a row of boxes written as text: each character a box 8 wide at
+// its column (index * 10 plus the shift), candidates given separately.
+struct Cell {
+    char code;
+    std::vector<std::pair<char, int>> candidates;  // empty: one candidate, the code at 100
+    int shift = 0;                                 // moves the box right by this many pixels
+};
+
+// Builds the row in a job and runs the correction; returns the codes read back
+// (spaces as ' ', line breaks as '\n').
+std::string correct(JobScope& scope, const std::vector<Cell>& row, int avg_width = 8) {
+    Job& job = scope.job;
+    set_blank_page(job, 400, 60);
+    job.avg_width = avg_width;
+    int x = 10;
+    for (const Cell& c : row) {
+        Box* b = add_box(job, x + c.shift, 20, x + c.shift + 7, 35, static_cast<uint16_t>(c.code));
+        b->line = 1;
+        if (c.code != ' ' && c.code != '\n') {
+            if (c.candidates.empty()) {
+                add_candidate(b, static_cast<unsigned char>(c.code), 100);
+            } else {
+                for (const auto& [code, weight] : c.candidates) add_candidate(b, code, weight);
+            }
+            b->code = static_cast<uint16_t>(c.code);
+        }
+        x += 10;
+    }
+    correct_by_context(&job.page);
+    std::string out;
+    for (const Box* b : boxes_of(job)) out += static_cast<char>(b->code);
+    return out;
+}
+
+// An unsure box: the code first at 98 and another candidate at 97.
+Cell unsure(char code, char other) { return Cell{code, {{code, 98}, {other, 97}}}; }
+Cell sure(char code) { return Cell{code, {}}; }
+
+TEST(ContextCorrection, ChoosesBetweenLookAlikesByTheirNeighbours) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> row;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"l after a line break before a letter is I", {sure('\n'), unsure('l', 'I'), sure('e'), sure('t')}, "\nIet"},
+        {"l after '. ' before a letter is I", {sure('.'), sure(' '), unsure('l', 'I'), sure('n')}, ". In"},
+        {"I before a vowel is l", {sure('a'), unsure('I', 'l'), sure('e')}, "ale"},
+        {"l between digits is 1", {sure('2'), unsure('l', '1'), sure('3')}, "213"},
+        {"I between digits is 1", {sure('2'), unsure('I', '1'), sure('3')}, "213"},
+        {"I after a lower-case letter is l", {sure('a'), unsure('I', 'l'), sure(',')}, "al,"},
+        {"l before capitals is I", {sure(' '), unsure('l', 'I'), sure('T')}, " IT"},
+        {"0 between letters is O", {sure('N'), unsure('0', 'O'), sure('N')}, "NON"},
+        {"0 between a blank and a letter is O", {sure(' '), unsure('0', 'O'), sure('K')}, " OK"},
+        {"O beside a digit is 0", {sure('1'), unsure('O', '0'), sure('5')}, "105"},
+        {"a replacement that is no candidate is not taken", {sure('2'), unsure('l', 'I'), sure('3')}, "2l3"},
+        {"one candidate: never changed", {sure('2'), sure('l'), sure('3')}, "2l3"},
+        {"certain first and unsure second: never changed",
+         {sure('2'), Cell{'l', {{'l', 100}, {'1', 90}}}, sure('3')},
+         "2l3"},
+        {"no box after it: no choice", {sure('2'), unsure('l', '1')}, "2l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScope scope;
+        EXPECT_EQ(correct(scope, c.row), c.expected);
+    }
+}
+
+TEST(ContextCorrection, InsertsASpaceBeforeACapitalAfterAWideGap) {
+    JobScope scope;
+    // a, then B 12 pixels further right than the grid (gap 14), then c right behind B (gap 2).
+    const std::vector<Cell> row = {sure('a'), Cell{'B', {{'B', 98}, {'8', 97}}, 12}, Cell{'c', {}, 4}};
+    EXPECT_EQ(correct(scope, row), "a Bc");
+    const std::vector<Box*> boxes = boxes_of(scope.job);
+    EXPECT_EQ(boxes[1]->left, boxes[0]->right + 2);
+    EXPECT_EQ(boxes[1]->right, boxes[2]->left - 2);
+    EXPECT_EQ(boxes[1]->group_id, -1);
+    EXPECT_EQ(boxes[1]->candidate_count, 0);
+}
+
+TEST(ContextCorrection, NoSpaceWhenTheGapsAreEven) {
+    JobScope scope;
+    EXPECT_EQ(correct(scope, {sure('a'), unsure('B', '8'), sure('c')}), "aBc");
+}
+
+TEST(ContextCorrection, DropsANarrowSpaceBeforeClosingPunctuation) {
+    JobScope scope;
+    EXPECT_EQ(correct(scope, {sure('a'), sure(' '), unsure(',', ';')}), "a,");
+    JobScope wide_space;
+    // A space as wide as two average widths stays.
+    EXPECT_EQ(correct(wide_space, {sure('a'), sure(' '), unsure(',', ';')}, 3), "a ,");
+}
+
+TEST(ContextCorrection, JoinsTwoQuotesIntoOne) {
+    JobScope unsure_quote;
+    EXPECT_EQ(correct(unsure_quote, {sure('a'), sure('\''), unsure('\'', '`'), sure('b')}), "a\"b");
+    // Quotes the rules were sure of (one candidate each) are joined as well.
+    JobScope sure_quotes;
+    EXPECT_EQ(correct(sure_quotes, {sure('a'), sure('\''), sure('\''), sure('b')}), "a\"b");
+}
+
+}  // namespace
