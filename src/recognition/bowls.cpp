@@ -50,7 +50,9 @@ struct PageScan {
         ::walk(g.box->pixmap, &x, &y, g.x0, g.x1, ymin, g.y1, g.threshold, on_background, on_ink);
     }
     // Holes in the box's columns between page rows ya and yb.
-    int holes_in_rows(int ya, int yb) const { return find_holes(g.x0, g.x1, ya, yb, g.box->pixmap, g.threshold, nullptr); }
+    int holes_in_rows(int ya, int yb) const {
+        return find_holes(g.x0, g.x1, ya, yb, g.box->pixmap, g.threshold, nullptr);
+    }
 };
 
 // The columns [from, to] hold one for which the test holds.
@@ -677,8 +679,7 @@ bool R_page_fits(const Glyph& g, int& weight) {
         if (!page.has_ink(x0, x0 + w / 2, r, r)) return false;
     for (int x = x0 + 3 * w / 8; x <= x1 - w / 4; ++x)
         if (!page.has_ink(x, x, y0, y0 + h / 4)) return false;
-    if (!some_column(x0 + w / 4, x1 - w / 4, [&](int x) { return !page.has_ink(x, x, y1 - h / 4, y1); }))
-        return false;
+    if (!some_column(x0 + w / 4, x1 - w / 4, [&](int x) { return !page.has_ink(x, x, y1 - h / 4, y1); })) return false;
     if (!some_column(x0 + w / 3, x1 - w / 8, [&](int x) { return page.column_crossings(x) == 2; })) return false;
     if (!some_row(y0, y0 + 3 * h / 8, [&](int r) { return page.row_crossings(r) == 2; })) return false;
     weight = some_row(y0 + h / 3, y1 - h / 3, [&](int r) { return page.row_crossings(r) == 1; }) ? 100 : 95;

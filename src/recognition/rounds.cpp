@@ -98,7 +98,8 @@ bool c_not_bracket(const Glyph& g) {
     const ShapeView& s = g;
     const ShapeView& page = g.page;
     const int w = g.w, h = g.h, W = g.W, H = g.H;
-    if (h >= 17 && 3 * w < h && g.tall && !(2 * s.left_gap(h / 2) < s.left_gap(h - 1 - h / 16) || s.row_crossings(h / 4) > 1))
+    if (h >= 17 && 3 * w < h && g.tall &&
+        !(2 * s.left_gap(h / 2) < s.left_gap(h - 1 - h / 16) || s.row_crossings(h / 4) > 1))
         return false;
     if (!(!page.full(0, 0, 0, H) || !page.full(0, W, 0, 0) || !page.full(0, W, H, H) || page.has_ink(W, W, 1, h - 2)))
         return false;
@@ -284,8 +285,9 @@ bool Q_outline_fits(const Glyph& g) {
     const int r = s.bg_run(w - 1, 3 * h / 8, dir_left, h);
     if (!(r <= w / 4)) return false;
     if (!(s.bg_run(w - r - 2, 0, dir_down, h) < s.bg_run(w - r - 1, 0, dir_down, h))) return false;
-    if (s.right_gap(h - 2) <= s.right_gap(h / 2) && s.bg_run(1, h - 1, dir_up, h) <= s.bg_run(w / 2, h - 1, dir_up, h) &&
-        s.left_gap(h - 2) > w / 2 && s.left_gap(0) > w / 2)
+    if (s.right_gap(h - 2) <= s.right_gap(h / 2) &&
+        s.bg_run(1, h - 1, dir_up, h) <= s.bg_run(w / 2, h - 1, dir_up, h) && s.left_gap(h - 2) > w / 2 &&
+        s.left_gap(0) > w / 2)
         return false;
     return s.right_gap(h / 3) <= w / 4;
 }
