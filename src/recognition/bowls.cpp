@@ -412,6 +412,7 @@ bool E_stem_fits(const Glyph& g, int& weight) {
     page.walk(x, y, move_left, move_stop);
     if (!(x >= x0)) return false;
     weight = (w > 15 && x == x0) ? 99 : 100;
+    // The walk down to the middle bar starts on the row where the stem was met.
     x += w / 15 + 1;
     page.walk(x, y, move_down, move_stop);
     return y <= y1 - h / 3;
@@ -529,6 +530,7 @@ bool B_contours_fit(const Glyph& g) {
         if (gap > smallest + w / 9) return false;
         smallest = std::min(smallest, gap);
     }
+    // h/4 - 1 rows above the last one, each compared with the row below it.
     for (int y = H - 1; y >= H - (h / 4 - 1); --y)
         if (g.right_gap(y) > g.right_gap(y + 1)) return false;
     const int O = std::max({g.left_gap(h / 2 - 1), g.left_gap(h / 2), g.left_gap(h / 2 + 1)});
@@ -723,7 +725,7 @@ int R_form(const Glyph& g) {
         const int upper_holes = page.holes_in_rows(g.y0, g.y1 - h / 3);
         if (upper_holes < 0) return reject(g);
         if (upper_holes == 0) penalise(weight, 90);
-        penalise(weight, 90);
+        penalise(weight, 90);  // a box without a hole, whatever its upper part holds
     }
     if (!g.tall) penalise(weight, 98);
     if (g.descends) penalise(weight, 98);
@@ -1031,6 +1033,7 @@ bool s_left_side_fits(const Glyph& g) {
 // Lowers the weight when it does not.
 void S_spine_weight(const Glyph& g, int& weight) {
     const int w = g.w, h = g.h, W = g.W;
+    // The runs are read down the centre column from h/32 inside each stroke.
     int y = g.top_gap(w / 2) + h / 32;
     y += g.ink_run(w / 2, y, dir_down, h);
     if (!g.has_ink(w / 2, W, y, y)) penalise(weight, 90);
