@@ -114,7 +114,7 @@ void pipeline_steps_a4(benchmark::State& state) {
         timed(k++, "spaces_estimate_ms", [&] { estimate_word_spaces(); });
         timed(k++, "groups_ms", [&] { group_shapes(page); });
         timed(k++, "spaces_insert_ms", [&] {
-            job->space_width = fixed_pitch ? pitch : gap_space;
+            job->space_width = job->fixed_pitch ? job->pitch : job->gap_space;
             insert_spaces_and_breaks(page, job->space_width);
         });
         timed(k++, "context_ms", [&] { correct_by_context(page); });

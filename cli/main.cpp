@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/box.h"
+#include "core/job.h"
 #include "core/progress.h"
 #include "interface/interface.h"
 
@@ -46,7 +50,8 @@ constexpr const char* usage =
     "              32 no context correction, 64 shape groups, 256 no box recognition,\n"
     "              2 character database, 130 database learning\n"
     "  -C CHARS    admit only these characters (ranges such as a-z allowed)\n"
-    "  -p DIR      character database directory (default ./db/)\n"
+    "  -p DIR      character database directory, ending in / (default ./db/); with\n"
+    "              -m 130 every box it cannot settle is asked for on standard input\n"
     "  -v BITS     diagnostics; 32 draws the debug image\n"
     "  -c CHARS    characters whose boxes the diagnostics select\n"
     "\n"
@@ -66,7 +71,42 @@ struct Request {
     bool barcodes_only = false;
     bool has_part = false;
     Rectangle part;
+    int mode = 0;  // the -m bits, OR-ed as the engine does
 };
+
+// ---- Interactive learning (-m 130) ----
+// Answers come from standard input; a person at a terminal is shown which
+// box is asked for, a script that feeds answers sees nothing.
+
+void prompt_on_stderr(void*, const Box* box, LearnQuestion question) {
+    switch (question) {
+        case LearnQuestion::label:
+            std::fprintf(stderr,
+                         "inkread: box at x %d, y %d, %d x %d pixels: what does it show? One character, a code of "
+                         "4 to 8 hex digits, a \"text\", or nothing to skip: ",
+                         box->left, box->top, box->right - box->left + 1, box->bottom - box->top + 1);
+            break;
+        case LearnQuestion::label_again:
+            std::fputs("inkread: one character, 4 to 8 hex digits, a \"text\", or nothing to skip: ", stderr);
+            break;
+        case LearnQuestion::keep:
+            std::fputs("inkread: keep it? 1 for this run, 2 also in the database, anything else not: ", stderr);
+            break;
+    }
+    std::fflush(stderr);
+}
+
+LearnInput tool_learning;
+
+InterfaceText read_page_learning(const std::string& page_file, const EngineOptions& options) {
+    return run_engine_on_file(page_file, options, tool_learning);
+}
+
+void set_up_learning(const Request& request) {
+    if ((request.mode & (mode_database | mode_learn)) != (mode_database | mode_learn)) return;
+    tool_learning.answers = stdin;
+    tool_learning.prompt = isatty(STDIN_FILENO) ? prompt_on_stderr : nullptr;
+}
 
 // A decimal int with nothing else around it.
 bool parse_int(const std::string& text, int& value) {
@@ -148,10 +188,13 @@ int parse_command_line(int argc, char** argv, Request& request) {
                     return usage_error(std::string("cannot write ") + value + ": " + std::strerror(errno));
                 break;
             case 'x':
-                if (set_progress_stream(value) != 0)
+                if (std::strcmp(value, "-") == 0)
+                    lend_progress_stream(stdout);
+                else if (set_progress_stream(value) != 0)
                     return usage_error(std::string("cannot write progress to ") + value);
                 break;
             default:
+                if (letter == 'm') request.mode |= static_cast<int>(std::strtol(value, nullptr, 10));
                 request.options.push_back(a);
                 request.options.push_back(value);
         }
@@ -162,13 +205,15 @@ int parse_command_line(int argc, char** argv, Request& request) {
 }
 
 InterfaceText read_file(const Request& request, const std::string& file) {
+    PageReader read = run_engine_on_file;
+    if (tool_learning.answers != nullptr) read = read_page_learning;
     if (file == "-") {
         if (request.has_part) return InterfaceText{"#ERROR: --part needs an image file", true, {}};
-        return run_engine_on_file(file, request.options);
+        return read(file, request.options);
     }
     const Rectangle& r = request.part;
-    return request.has_part ? recognise_region(file.c_str(), -1, r.x, r.y, r.width, r.height, request.options)
-                            : recognise_image(file.c_str(), -1, request.options);
+    return request.has_part ? recognise_region(file.c_str(), -1, r.x, r.y, r.width, r.height, request.options, read)
+                            : recognise_image(file.c_str(), -1, request.options, read);
 }
 
 // The engine ends lines with "\r\n"; a terminal tool ends them with "\n".
@@ -183,6 +228,11 @@ int main(int argc, char** argv) {
     Request request;
     const int stop = parse_command_line(argc, argv, request);
     if (stop >= 0) return stop;
+    set_up_learning(request);
+    // The engine's side output (the "<br />" lines of HTML and XML) and its
+    // progress come out on the tool's own streams, unbuffered, as they are made.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    lend_output_stream(stdout);
     int status = 0;
     const bool several = request.files.size() > 1;
     for (const std::string& file : request.files) {

@@ -47,7 +47,11 @@ enum {
 
 /* Runs the engine on one page with a command-line style option vector
  * (argv[0] is ignored). Returns one of the values above; *text receives a new
- * heap text or NULL as described there. */
+ * heap text or NULL as described there. The files that -o (the "<br />" lines
+ * of -f HTML and XML), -e and -x (progress) name are the call's own, opened
+ * and closed by it; "-x -" sends progress to the -o file, or nowhere. No call
+ * writes to or changes the process's standard streams, and no call depends on
+ * an earlier one. */
 INKREAD_API int engine_run(int argc, char** argv, char** text);
 
 /* As engine_run, but always returns a heap text: the recognised text (one line

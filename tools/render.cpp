@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -255,12 +256,17 @@ GreyPage read_pgm_file(const std::string& path) {
 }
 
 std::string make_temp_file(const std::string& ending) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/inkread-test-XXXXXX" + ending;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/inkread-test-XXXXXX" + ending;
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemps(buffer.data(), static_cast<int>(ending.size()));
     if (fd < 0) throw std::runtime_error("cannot make a temporary file");
     close(fd);
     return std::string(buffer.data());
+}
+
+std::string make_temp_folder() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/inkread-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
 }

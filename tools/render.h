@@ -79,9 +79,11 @@ GreyPage add_specks(const GreyPage& page, int count, unsigned seed);
 void write_pgm_file(const std::string& path, const GreyPage& page);
 GreyPage read_pgm_file(const std::string& path);
 
-// A new, unique, empty file in the temporary directory (TMPDIR or /tmp) with
-// the given ending; the caller removes it.
+// A new, unique, empty file in the system's temporary directory (TMPDIR when
+// set) with the given ending; the caller removes it.
 std::string make_temp_file(const std::string& ending);
+// A new, unique, empty folder there; the caller removes it.
+std::string make_temp_folder();
 
 // Decodes UTF-8 into code points.
 std::u32string utf8_to_u32(const std::string& text);

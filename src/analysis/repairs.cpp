@@ -20,10 +20,6 @@
 #include "core/pixels.h"
 #include "shape/primitives.h"
 
-constinit thread_local int32_t gap_space = 0;
-constinit thread_local int32_t fixed_pitch = 0;
-constinit thread_local int32_t pitch = 0;
-
 namespace {
 
 constexpr int background = 0;
@@ -290,13 +286,13 @@ void estimate_word_spaces() {
         job->failure = Status::failure("out of memory for the pitch samples");
         return;
     }
-    if (s1 > 0) gap_space = static_cast<int32_t>((s1 / 2 + s2 + 1) / s1 + 1);
+    if (s1 > 0) job->gap_space = static_cast<int32_t>((s1 / 2 + s2 + 1) / s1 + 1);
     const size_t n = samples.size();
     if (n > 0) {
         std::sort(samples.begin(), samples.end());
         const int a = samples[n / 5];
         const int b = samples[7 * n / 10];
-        fixed_pitch = static_cast<double>(b - a) / a < 0.22 ? 1 : 0;
-        pitch = samples[2 * n / 5] / 2;
+        job->fixed_pitch = static_cast<double>(b - a) / a < 0.22 ? 1 : 0;
+        job->pitch = samples[2 * n / 5] / 2;
     }
 }

@@ -1,14 +1,6 @@
 #pragma once
 // Box repairs after line assignment, and the word-space estimates.
-#include <cstdint>
-
 #include "core/pixmap.h"
-
-// Word-space estimates of the last page that gave data for them. One set per
-// thread, carried over from one run to the next on the same thread.
-extern constinit thread_local int32_t gap_space;    // mean gap between neighbouring boxes, weighted by length, plus one
-extern constinit thread_local int32_t fixed_pitch;  // 1 when the page is set in a fixed pitch
-extern constinit thread_local int32_t pitch;        // the pitch estimate (distance of neighbouring centres)
 
 // Cuts a box that reaches from its text line down into the next one at the
 // line's bottom row. No mode bit changes what it does.
@@ -22,6 +14,7 @@ void split_glued_strokes(Pixmap* page);
 // to no line, and boxes lying wholly inside another box.
 void remove_strays();
 
-// Measures gaps and pitch of neighbouring boxes into the three estimates.
-// A failed allocation is left in the job's failure.
+// Measures gaps and pitch of neighbouring boxes into the job's gap_space,
+// fixed_pitch and pitch; an estimate the page gives no data for stays as it
+// is (0 from job_init). A failed allocation is left in the job's failure.
 void estimate_word_spaces();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/box.h"
+#include "core/progress.h"
 
 constinit thread_local Job* current_job __attribute__((tls_model("initial-exec"))) = nullptr;
 
@@ -29,13 +30,24 @@ void job_init(Job* job) {
     job->only_numbers = 0;
     job->verbose = 0;
     job->out_format = format_iso8859_1;
-    job->straight_l_seen = 0;
     job->debug_chars = "_";
     job->db_path = nullptr;
     job->char_filter = nullptr;
     job->page_pixels.clear();
     job->debug_pixels.clear();
     job->failure = Status{};
+    job->learning = LearnInput{};
+    job->gap_space = job->fixed_pitch = job->pitch = 0;
+    job->straight_l_seen = 0;
+    // Until the options say otherwise, the run writes to what the program
+    // lent this thread, which is nothing inside the library.
+    job->out_file.reset();
+    job->err_file.reset();
+    job->progress_file.reset();
+    job->out_stream = lent_output_stream();
+    job->progress_stream = lent_progress_stream();
+    job->last_phase = 0;
+    job->last_percent = 100;
 }
 
 void job_free(Job* job) {
@@ -46,6 +58,23 @@ void job_free(Job* job) {
     job->debug_pixels.shrink_to_fit();
     job->debug_image.data = nullptr;
     list_free(&job->boxes, free_box);
+    // The database samples are the run's own: each one a box in one heap block.
+    list_free(&job->db_samples, free_box);
     // What is left of the output lines when a run stopped before collecting them.
     list_free(&job->out_lines, std::free);
+    job->out_stream = nullptr;
+    job->progress_stream = nullptr;
+    job->out_file.reset();
+    job->err_file.reset();
+    job->progress_file.reset();
+}
+
+ActiveJob::ActiveJob() : previous(current_job) {
+    job_init(&job);
+    current_job = &job;
+}
+
+ActiveJob::~ActiveJob() {
+    job_free(&job);
+    current_job = previous;
 }

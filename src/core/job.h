@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "core/list.h"
@@ -36,7 +38,33 @@ constexpr int mode_no_box_recognition = 0x100;
 // Verbose bit that asks for the debug image.
 constexpr int verbose_debug_image = 0x020;
 
+struct Box;
+
+// The questions of interactive learning, for a prompt that shows them.
+enum class LearnQuestion {
+    label,        // what does the box show?
+    label_again,  // the last answer was not one of the accepted forms
+    keep,         // keep the answer for this run (1), also in the database (2)?
+};
+
+// Where the answers of interactive learning (mode bits 0x02 and 0x80) come
+// from: a stream that belongs to the caller, and a prompt called before each
+// question. Without a stream nothing is asked.
+struct LearnInput {
+    FILE* answers = nullptr;
+    void (*prompt)(void* context, const Box* box, LearnQuestion question) = nullptr;
+    void* context = nullptr;
+};
+
 // The record of one engine run.
+// A file a run opened itself; closed when the run's job is freed.
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using OwnedFile = std::unique_ptr<FILE, FileCloser>;
+
+// The record of one engine run. Everything a run keeps lives here, so that
+// every run starts from the same state whatever ran before it on the thread.
 struct Job {
     const char* input_name;
     Pixmap page;
@@ -56,8 +84,6 @@ struct Job {
     int32_t only_numbers;
     int32_t verbose;
     int32_t out_format;
-    // Set once recognise_l has read a straight l on this page.
-    int32_t straight_l_seen;
     const char* debug_chars;
     const char* db_path;
     const char* char_filter;
@@ -67,6 +93,27 @@ struct Job {
     std::vector<uint8_t> debug_pixels;
     // A failure met inside a pipeline step; the run stops and reports it.
     Status failure;
+    // Answers for interactive learning; none by default.
+    LearnInput learning;
+
+    // Word-space estimates of this page (estimate_word_spaces); 0 when the
+    // page gives no data for them.
+    int32_t gap_space;    // mean gap between neighbouring boxes, weighted by length, plus one
+    int32_t fixed_pitch;  // 1 when the page is set in a fixed pitch
+    int32_t pitch;        // the pitch estimate (half the median distance of neighbouring centres)
+    // Nonzero once the l recogniser has read a straight l on this page.
+    int32_t straight_l_seen;
+
+    // Where the run writes besides its text; null writes nothing. out_stream
+    // is the run's standard output (the "<br />" lines of HTML and XML),
+    // progress_stream takes its progress lines. The files opened from -o, -e
+    // and -x are the run's own and are closed with it; any other stream is
+    // lent by the program (core/progress.h) and stays open.
+    FILE* out_stream;
+    FILE* progress_stream;
+    OwnedFile out_file, err_file, progress_file;
+    // The last progress values this run reported.
+    int32_t last_phase, last_percent;
 };
 
 // The job of the run in progress on this thread. Every pixel read looks at
@@ -75,4 +122,19 @@ struct Job {
 extern constinit thread_local Job* current_job __attribute__((tls_model("initial-exec")));
 
 void job_init(Job* job);
+// Releases the pixels, boxes and output lines and closes the run's own files.
 void job_free(Job* job);
+
+// A job with its defaults, the current one of this thread for the guard's
+// whole life: on every way out, exceptions included, the job is freed and
+// the thread's previous current job (none outside a run) comes back.
+struct ActiveJob {
+    Job job;
+    ActiveJob();
+    ~ActiveJob();
+    ActiveJob(const ActiveJob&) = delete;
+    ActiveJob& operator=(const ActiveJob&) = delete;
+
+private:
+    Job* previous;
+};

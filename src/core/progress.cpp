@@ -2,43 +2,53 @@
 
 #include <unistd.h>
 
+#include "core/job.h"
+
 namespace {
 
-// Per thread, so that runs on separate threads report separately; the values
-// survive from one run to the next within a thread.
-thread_local FILE* stream = nullptr;
-thread_local int last_phase = 0;
-thread_local int last_percent = 100;
-
-bool is_standard(FILE* f) { return f == stdin || f == stdout || f == stderr; }
+// What the program lent to the runs of this thread.
+struct LentStreams {
+    FILE* output = nullptr;
+    FILE* progress = nullptr;
+    OwnedFile progress_file;  // opened by set_progress_stream, closed with the thread
+};
+thread_local LentStreams lent;
 
 }  // namespace
 
-FILE* progress_stream() { return stream; }
+void lend_output_stream(FILE* stream) { lent.output = stream; }
+
+void lend_progress_stream(FILE* stream) {
+    lent.progress = stream;
+    if (stream != lent.progress_file.get()) lent.progress_file.reset();
+}
+
+FILE* lent_output_stream() { return lent.output; }
+FILE* lent_progress_stream() { return lent.progress; }
 
 int set_progress_stream(const char* name) {
-    if (stream != nullptr) {
-        if (!is_standard(stream)) std::fclose(stream);
-        stream = nullptr;
-    }
+    lend_progress_stream(nullptr);
     if (name == nullptr || name[0] == '\0') return 0;
-    if (name[0] == '-' && name[1] == '\0') {
-        stream = stdout;
-    } else {
-        stream = std::fopen(name, "w");
-        if (stream == nullptr) stream = std::fopen(name, "a");
-    }
-    return stream != nullptr ? 0 : -1;
+    FILE* f = std::fopen(name, "w");
+    if (f == nullptr) f = std::fopen(name, "a");
+    if (f == nullptr) return -1;
+    lent.progress_file.reset(f);
+    lent.progress = f;
+    return 0;
 }
 
 int report_progress(int phase, int percent) {
-    if (phase < 0) phase = last_phase;
-    if (percent < 0) percent = last_percent;
-    if (stream == nullptr || (phase == last_phase && percent == last_percent)) return 0;
+    Job* job = current_job;
+    if (job == nullptr) return 0;
+    if (phase < 0) phase = job->last_phase;
+    if (percent < 0) percent = job->last_percent;
+    FILE* stream = job->progress_stream;
+    if (stream == nullptr || (phase == job->last_phase && percent == job->last_percent)) return 0;
+    // A console (file numbers 0 to 2) shows one line rewritten in place.
     const int fd = fileno(stream);
     std::fprintf(stream, fd >= 0 && fd <= 2 ? " %3d %3d\r" : " %3d %3d\n", phase, percent);
     std::fflush(stream);
-    last_phase = phase;
-    last_percent = percent;
+    job->last_phase = phase;
+    job->last_percent = percent;
     return 0;
 }

@@ -1,17 +1,30 @@
 #pragma once
 #include <cstdio>
 
-// Progress lines " %3d %3d" (phase, percent) on an optional stream, one set
-// of state per thread that survives from one run to the next.
+// Progress lines " %3d %3d" (phase, percent) of the running job, on the
+// job's progress stream; the last values reported live in the job, so every
+// run starts afresh.
+//
+// A program may lend streams to the engine runs of its own thread: the
+// inkread tool lends its standard output and its -x file. A run writes to
+// them (the side output of its standard output, its progress) unless its
+// options name files of its own, but never opens, closes or changes them.
+// The library's exported functions lend nothing, so a run inside a host
+// writes nowhere but to the files its options name.
 
-// Opens the progress stream (option -x): "-" is standard output, any other
-// name a file; null or empty turns reporting off. Returns 0, or -1 when no
-// stream could be opened.
-int set_progress_stream(const char* name);
-
-// Writes one progress line; a negative value repeats the last one reported.
-// Repeated values are written once. Returns 0.
+// Writes one progress line of the running job; a negative value repeats the
+// last one reported. Repeated values are written once. Returns 0.
 int report_progress(int phase, int percent);
 
-// The progress stream of this thread, or null.
-FILE* progress_stream();
+// The streams of the thread's later runs; null lends none. The caller keeps
+// the stream open while it is lent.
+void lend_output_stream(FILE* stream);
+void lend_progress_stream(FILE* stream);
+FILE* lent_output_stream();
+FILE* lent_progress_stream();
+
+// Opens the file name (truncated, else appended to) and lends it as the
+// progress stream; the thread keeps it open until the next call or until the
+// thread ends. Null or empty lends none. Returns 0, or -1 when the file could
+// not be opened (nothing is lent then).
+int set_progress_stream(const char* name);

@@ -1,13 +1,16 @@
 // The engine entry: one Job per call, filled from the option vector, the page
 // read and run through the pipeline, the output lines joined into one text.
-// Failures come back to the caller; nothing here ends the process.
-#include <cstdio>
+// Failures come back to the caller; nothing here ends the process, and the
+// call leaves nothing behind on the thread: its job stops being current, and
+// the files its options opened are closed, on every way out.
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
 #include "core/job.h"
+#include "engine/engine_main.h"
 #include "engine/options.h"
 #include "engine/pipeline.h"
 #include "image/image_files.h"
@@ -22,45 +25,52 @@ char* heap_copy(const std::string& text) {
     return copy;
 }
 
-int run(int argc, char** argv, char** text) {
-    Job job;
-    current_job = &job;
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    job_init(&job);
-    if (parse_options(&job, argc, argv) == ParseResult::stop) return INKREAD_STOPPED;
+Status run_page(Job* job, char** text) {
+    Status status = read_page(job);
+    if (!status.ok()) return status;
+    run_pipeline(job);
+    if (!job->failure.ok()) return job->failure;
+    *text = collect_output(job);
+    if (*text == nullptr) return Status::failure("out of memory for the recognised text");
+    return status;
+}
+
+int run(int argc, char** argv, char** text, const LearnInput& learning) {
+    ActiveJob active;
+    Job* job = &active.job;
+    job->learning = learning;
+    if (parse_options(job, argc, argv) == ParseResult::stop) return INKREAD_STOPPED;
     Status status;
     try {
-        status = read_page(&job);
-        if (status.ok()) {
-            run_pipeline(&job);
-            status = job.failure;
-        }
-        if (status.ok()) {
-            *text = collect_output(&job);
-            if (*text == nullptr) status = Status::failure("out of memory for the recognised text");
-        }
+        status = run_page(job, text);
     } catch (const std::bad_alloc&) {
         status = Status::failure("out of memory");
     }
-    job_free(&job);
-    if (!status.ok()) {
-        *text = heap_copy(status.reason);
-        return INKREAD_FAILED;
-    }
-    return INKREAD_OK;
+    if (status.ok()) return INKREAD_OK;
+    std::free(*text);
+    *text = heap_copy(status.reason);
+    return INKREAD_FAILED;
 }
 
 }  // namespace
 
-extern "C" int engine_run(int argc, char** argv, char** text) {
+int engine_run_learning(int argc, char** argv, char** text, const LearnInput& learning) {
     *text = nullptr;
+    // No exception may leave through the C interface: it would end the host.
     try {
-        return run(argc, argv, text);
+        return run(argc, argv, text, learning);
     } catch (const std::bad_alloc&) {
         *text = heap_copy("out of memory");
-        return INKREAD_FAILED;
+    } catch (const std::exception& e) {
+        *text = heap_copy(std::string("unexpected failure: ") + e.what());
+    } catch (...) {
+        *text = heap_copy("unexpected failure");
     }
+    return INKREAD_FAILED;
 }
+
+// Without a learning stream nothing is asked, whatever the mode bits say.
+extern "C" int engine_run(int argc, char** argv, char** text) { return engine_run_learning(argc, argv, text, {}); }
 
 extern "C" char* engine_main(int argc, char** argv) {
     char* text = nullptr;

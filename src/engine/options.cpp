@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/progress.h"
 #include "engine/options.h"
 
 namespace {
@@ -26,10 +25,42 @@ int integer(const char* v) {
     return static_cast<int>(value);
 }
 
+// The files the options name for the run's standard output, its standard
+// error and its progress lines; null where an option was not given.
+struct StreamNames {
+    const char* out = nullptr;
+    const char* err = nullptr;
+    const char* progress = nullptr;
+};
+
+// Opens what the options name, for this run only: the process's own streams
+// are never reopened, so a host keeps them. -x "-" sends progress to the
+// run's standard output, -x "" turns it off. A file that cannot be opened
+// leaves that output off, unreported.
+void open_streams(Job* job, const StreamNames& names) {
+    if (names.out != nullptr) {
+        job->out_file.reset(std::fopen(names.out, "w"));
+        job->out_stream = job->out_file.get();
+    }
+    if (names.err != nullptr) job->err_file.reset(std::fopen(names.err, "w"));
+    if (names.progress == nullptr) return;
+    if (std::strcmp(names.progress, "-") == 0) {
+        job->progress_stream = job->out_stream;
+        return;
+    }
+    job->progress_stream = nullptr;
+    if (names.progress[0] == '\0') return;
+    FILE* f = std::fopen(names.progress, "w");
+    if (f == nullptr) f = std::fopen(names.progress, "a");
+    job->progress_file.reset(f);
+    job->progress_stream = f;
+}
+
 }  // namespace
 
 ParseResult parse_options(Job* job, int argc, char** argv) {
     if (argc < 2) return ParseResult::stop;
+    StreamNames names;
     int i = 1;
     while (i < argc) {
         const char* a = argv[i];
@@ -39,10 +70,10 @@ ParseResult parse_options(Job* job, int argc, char** argv) {
             switch (a[1]) {
                 case 'i': job->input_name = v; break;
                 case 'o':
-                    if (std::strcmp(v, "-") != 0) std::freopen(v, "w", stdout);
+                    if (std::strcmp(v, "-") != 0) names.out = v;
                     break;
                 case 'e':
-                    if (std::strcmp(v, "-") != 0) std::freopen(v, "w", stderr);
+                    if (std::strcmp(v, "-") != 0) names.err = v;
                     break;
                 case 'f':
                     for (const FormatName& f : format_names) {
@@ -58,7 +89,7 @@ ParseResult parse_options(Job* job, int argc, char** argv) {
                 case 'c': job->debug_chars = v; break;
                 case 'p': job->db_path = v; break;
                 case 'C': job->char_filter = v; break;
-                case 'x': set_progress_stream(v); break;
+                case 'x': names.progress = v; break;
                 case 'h': return ParseResult::stop;
                 default: i += 1; continue;
             }
@@ -68,5 +99,6 @@ ParseResult parse_options(Job* job, int argc, char** argv) {
             i += 1;
         }
     }
+    open_streams(job, names);
     return ParseResult::run;
 }

@@ -1,6 +1,5 @@
 // The steps of one page in their fixed order. Each step works on the job
-// through current_job and the word-space estimates; progress is reported as
-// (phase, percent) between them.
+// through current_job; progress is reported as (phase, percent) between them.
 #include "engine/pipeline.h"
 
 #include <new>
@@ -16,6 +15,7 @@
 #include "barcode/detect.h"
 #include "core/box.h"
 #include "core/progress.h"
+#include "database/database.h"
 #include "image/image_files.h"
 #include "output/context.h"
 #include "output/line_assignment.h"
@@ -57,7 +57,10 @@ int run_pipeline(Job* job) {
         job->debug_image = Pixmap{job->debug_pixels.empty() ? nullptr : job->debug_pixels.data(), 0, 0, 1};
         copy_region(page, 0, 0, page->width, page->height, &job->debug_image, size);
     }
-    // The character database (mode bit 0x02) is loaded here once it is part of the engine.
+    if (job->mode & mode_database) {
+        load_database();
+        if (!job->failure.ok()) return 0;
+    }
     report(8);
     extract_components(page);
     if (!job->failure.ok()) return 0;
@@ -90,7 +93,7 @@ int run_pipeline(Job* job) {
     report(70);
     split_unknown(page, job->mode);
     report(80);
-    if (job->space_width == 0) job->space_width = fixed_pitch ? pitch : gap_space;
+    if (job->space_width == 0) job->space_width = job->fixed_pitch ? job->pitch : job->gap_space;
     insert_spaces_and_breaks(page, job->space_width);
     if (!job->failure.ok()) return 0;
     if (!(job->mode & mode_no_context)) correct_by_context(page);

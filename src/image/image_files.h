@@ -32,6 +32,8 @@ Status read_pcx_stream(FILE* in, const char* name, PageImage& out);
 Status write_pgm(const char* name, Pixmap* pixmap);
 // Binary PBM (P4): grey 127 or less is ink.
 Status write_pbm(const char* name, const Pixmap* pixmap);
+// The same into an open stream, which stays open (name is used in messages only).
+Status write_pbm_stream(FILE* out, const char* name, const Pixmap* pixmap);
 
 // Copies w x h pixels from (x0, y0) of source into the caller's buffer of
 // destination through get_pixel. 1 when the request does not fit, else 0.

@@ -42,7 +42,10 @@ Status write_pgm(const char* name, Pixmap* p) {
     return finish(name, file, written);
 }
 
-Status write_pbm(const char* name, const Pixmap* p) {
+namespace {
+
+// Rows packed to whole bytes, most significant bit first; dark pixels are 1 bits.
+std::vector<uint8_t> pack_pbm_rows(const Pixmap* p) {
     const int row_bytes = (p->width + 7) / 8;
     std::vector<uint8_t> packed(static_cast<size_t>(row_bytes) * p->height, 0);
     for (int y = 0; y < p->height; ++y) {
@@ -53,11 +56,29 @@ Status write_pbm(const char* name, const Pixmap* p) {
             if (grey <= 127) packed[static_cast<size_t>(y) * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     }
+    return packed;
+}
+
+bool put_pbm(FILE* out, const Pixmap* p, const std::vector<uint8_t>& packed) {
+    const int row_bytes = (p->width + 7) / 8;
+    if (std::fprintf(out, "P4\n%d %d\n", p->width, p->height) < 0) return false;
+    return packed.empty() || std::fwrite(packed.data(), row_bytes, p->height, out) == static_cast<size_t>(p->height);
+}
+
+}  // namespace
+
+Status write_pbm(const char* name, const Pixmap* p) {
+    const std::vector<uint8_t> packed = pack_pbm_rows(p);
     File file;
     if (Status s = open_for_writing(name, file); !s.ok()) return s;
-    std::fprintf(file.get(), "P4\n%d %d\n", p->width, p->height);
-    const bool written = packed.empty() || std::fwrite(packed.data(), row_bytes, p->height, file.get()) == static_cast<size_t>(p->height);
+    const bool written = put_pbm(file.get(), p, packed);
     return finish(name, file, written);
+}
+
+Status write_pbm_stream(FILE* out, const char* name, const Pixmap* p) {
+    const bool written = put_pbm(out, p, pack_pbm_rows(p)) && std::fflush(out) == 0;
+    if (!written) return Status::failure(std::string(name) + ": write failed: " + std::strerror(errno));
+    return {};
 }
 
 int copy_region(const Pixmap* source, int x0, int y0, int w, int h, Pixmap* destination, int64_t capacity) {

@@ -44,14 +44,20 @@ struct TempFile {
     ~TempFile();
 };
 
+struct LearnInput;
+
 // The engine run on a page file with the options, its text unchanged; a page
 // the engine cannot read gives "#ERROR: " and the reason.
 InterfaceText engine_text(const std::string& page_file, const EngineOptions& options);
+// The same with the answers of interactive learning (the inkread tool's).
+InterfaceText engine_text(const std::string& page_file, const EngineOptions& options, const LearnInput& learning);
 
 // The engine run on a page file with the options; every "#&*!@" of its text
 // (an unrecognised character) becomes one blank. A page the engine cannot
 // read gives "#ERROR: " and the reason.
 InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options);
+InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options,
+                                 const LearnInput& learning);
 
 // The text of an image file (type -1: DevIL recognises the format itself;
 // otherwise a DevIL image type). A file of several images is read page by page.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/job.h"
+#include "engine/engine_main.h"
 #include "inkread.h"
 #include "interface/devil.h"
 #include "interface/interface.h"
@@ -85,13 +87,17 @@ const EngineOptions& library_options() {
 }
 
 InterfaceText engine_text(const std::string& page_file, const EngineOptions& options) {
+    return engine_text(page_file, options, LearnInput{});
+}
+
+InterfaceText engine_text(const std::string& page_file, const EngineOptions& options, const LearnInput& learning) {
     std::vector<std::string> arguments(options);
     arguments.push_back(page_file);
     std::string program;
     std::vector<char*> argv = {program.data()};
     for (std::string& a : arguments) argv.push_back(a.data());
     char* text = nullptr;
-    const int result = engine_run(static_cast<int>(argv.size()), argv.data(), &text);
+    const int result = engine_run_learning(static_cast<int>(argv.size()), argv.data(), &text, learning);
     std::string out = text != nullptr ? text : "";
     std::free(text);
     if (result == INKREAD_FAILED) {
@@ -104,7 +110,12 @@ InterfaceText engine_text(const std::string& page_file, const EngineOptions& opt
 }
 
 InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options) {
-    InterfaceText result = engine_text(page_file, options);
+    return run_engine_on_file(page_file, options, LearnInput{});
+}
+
+InterfaceText run_engine_on_file(const std::string& page_file, const EngineOptions& options,
+                                 const LearnInput& learning) {
+    InterfaceText result = engine_text(page_file, options, learning);
     if (!result.failed) result.text = replace_all(result.text, unknown_marker, " ");
     return result;
 }

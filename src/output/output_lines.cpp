@@ -207,7 +207,9 @@ char* collect_output(Job* job) {
         end += n;
         *end++ = '\r';
         *end++ = '\n';
-        if (job->out_format == format_html || job->out_format == format_xml) std::fputs("<br />", stdout);
+        // HTML and XML also mark every line on the run's standard output, never in the text.
+        if (job->out_stream != nullptr && (job->out_format == format_html || job->out_format == format_xml))
+            std::fputs("<br />", job->out_stream);
     }
     *end = '\0';
     free_output_lines();

@@ -30,5 +30,6 @@ void build_output_lines(int mode);
 const char* output_line(int i);
 void free_output_lines();
 // Joins the output lines into one heap text (malloc), each line ending in "\r\n";
-// null when memory is short.
+// null when memory is short. In HTML and XML every line also writes "<br />"
+// to the job's out_stream, when it has one.
 char* collect_output(Job* job);

@@ -15,6 +15,7 @@
 #include "core/job.h"
 #include "core/pixels.h"
 #include "core/progress.h"
+#include "database/database.h"
 #include "recognition/driver.h"
 #include "shape/primitives.h"
 
@@ -37,8 +38,7 @@ int recognise_pass(Pixmap* page, int mode) {
             c = recognise_box(p, t, 0);
             if (c == unknown_code && t + 32 < 256) c = recognise_box(p, t + 32, 0);
         }
-        // With mode_database a box still unknown is looked up in the character
-        // database here, once the database is part of the engine.
+        if ((mode & mode_database) && c == unknown_code) c = recognise_by_database(p);
         ++k;
         report_progress(-1, 100 * k / n);
     });

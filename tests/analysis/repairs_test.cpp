@@ -275,7 +275,7 @@ struct Estimates {
     bool operator==(const Estimates&) const = default;
 };
 
-Estimates estimates() { return {gap_space, fixed_pitch, pitch}; }
+Estimates estimates(const Job& job) { return {job.gap_space, job.fixed_pitch, job.pitch}; }
 
 TEST(EstimateWordSpaces, GapsAndPitch) {
     struct Case {
@@ -297,6 +297,9 @@ TEST(EstimateWordSpaces, GapsAndPitch) {
         // of 7: (3 + 49 + 1) / 7 + 1 = 8. Centre steps of 2 (too close) and
         // 150 (too far) give no pitch sample, leaving 20, 28, 36.
         {"samples out of range", {0, 10, 24, 42, 43, 118}, {20, 20, 16, 16, 16, 20}, {8, 0, 14}},
+        // Gaps of 17 (2f > 3 * avg_width) give no gap sample: gap_space keeps
+        // the 0 of a new job. Samples 40, 40, 40: fixed pitch 20.
+        {"pitch without gaps", {0, 20, 40, 60}, {}, {0, 1, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,37 +309,34 @@ TEST(EstimateWordSpaces, GapsAndPitch) {
         job.avg_height = 8;
         row_of_boxes(job, c.lefts, c.bottoms);
         estimate_word_spaces();
-        EXPECT_EQ(estimates(), c.expected);
+        EXPECT_EQ(estimates(job), c.expected);
     }
 }
 
-TEST(EstimateWordSpaces, PagesWithoutDataKeepTheEstimatesOfTheThread) {
+// The estimates belong to the page: a page without data has none (0, so every
+// gap becomes a word space), whatever page was measured before it, on this
+// thread or on another.
+TEST(EstimateWordSpaces, APageWithoutDataHasNoEstimatesWhateverCameBefore) {
+    auto one_box_page = [] {
+        JobScope scope;
+        row_of_boxes(scope.job, {40});  // one box: no samples
+        estimate_word_spaces();
+        return estimates(scope.job);
+    };
+    const Estimates alone = one_box_page();
+    EXPECT_EQ(alone, (Estimates{0, 0, 0}));
     {
         JobScope scope;
         scope.job.avg_width = 10;
         scope.job.avg_height = 8;
         row_of_boxes(scope.job, {0, 10, 20, 30, 41, 56});
         estimate_word_spaces();
+        ASSERT_EQ(estimates(scope.job), (Estimates{10, 1, 10}));
     }
-    const Estimates before = estimates();
-    ASSERT_EQ(before, (Estimates{10, 1, 10}));
-    {
-        JobScope scope;
-        row_of_boxes(scope.job, {40});  // one box: no samples
-        estimate_word_spaces();
-    }
-    EXPECT_EQ(estimates(), before);
-
-    // Another thread has its own estimates, zero until its first page.
+    EXPECT_EQ(one_box_page(), alone);
     Estimates other{-1, -1, -1};
-    std::thread([&] {
-        JobScope scope;
-        row_of_boxes(scope.job, {40});
-        estimate_word_spaces();
-        other = estimates();
-    }).join();
-    EXPECT_EQ(other, (Estimates{0, 0, 0}));
-    EXPECT_EQ(estimates(), before);
+    std::thread([&] { other = one_box_page(); }).join();
+    EXPECT_EQ(other, alone);
 }
 
 }  // namespace

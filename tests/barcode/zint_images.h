@@ -37,12 +37,12 @@ inline bool run_program(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A new private directory under TMPDIR (or /tmp), removed with its files.
+// A new private directory in the system's temporary directory (TMPDIR when
+// set), removed with its files.
 struct TempDir {
     std::string path;
     TempDir() {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/inkread-zint-XXXXXX";
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/inkread-zint-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
         path = pattern;
     }

@@ -2,11 +2,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
+#include "captured_streams.h"
 #include "test_support.h"
 
 namespace {
@@ -54,6 +58,122 @@ TEST(EngineEntry, ABlankPageGivesTheEmptyText) {
     EngineResult r = run_engine_on(GreyPage(40, 30, 255));
     EXPECT_EQ(r.status, INKREAD_OK);
     EXPECT_EQ(r.text, "");
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A folder of the test's own, removed with its files.
+struct Folder {
+    std::string path = make_temp_folder();
+    ~Folder() {
+        for (const char* name : {"page.pgm", "out.txt", "err.txt", "progress.txt", "stdout.txt", "stderr.txt"})
+            std::remove(file(name).c_str());
+        std::remove(path.c_str());
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// A run with every option that writes something: the host's descriptors 1
+// and 2 receive nothing, its stdout and stderr keep their descriptors and
+// buffering, and what the options ask for is in the run's own files, closed
+// and complete when the call returns.
+TEST(EngineEntry, LeavesTheHostsStandardStreamsAlone) {
+    const Folder folder;
+    write_pgm_file(folder.file("page.pgm"), digits_page());
+    const std::string out = folder.file("out.txt"), err = folder.file("err.txt"),
+                      progress = folder.file("progress.txt");
+    std::fputs("", stdout);  // stdout has its buffer before the state is noted
+    const StdioSetup before = stdio_setup();
+    EngineResult html, xml, main_text;
+    std::array<std::string, 2> seen;
+    StdioSetup after{};
+    {
+        CapturedStreams captured(folder.path);
+        html = run_engine({"-f", "HTML", "-o", out, "-e", err, "-x", progress, folder.file("page.pgm")});
+        xml = run_engine({"-f", "XML", "-x", "-", "-v", "0", folder.file("page.pgm")});
+        std::vector<std::string> args = {"", "-f", "HTML", "-x", "-", "-o", "-", "-e", "-", folder.file("page.pgm")};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        char* text = engine_main(static_cast<int>(argv.size()), argv.data());
+        main_text.text = text != nullptr ? text : "(null)";
+        std::free(text);
+        after = stdio_setup();
+        // The host's own writes still reach its descriptors, and no further.
+        std::fputs("host out", stdout);
+        std::fputs("host err", stderr);
+        seen = captured.release();
+    }
+    EXPECT_EQ(seen[0], "host out");
+    EXPECT_EQ(seen[1], "host err");
+    EXPECT_EQ(after, before);
+
+    EXPECT_EQ(html.status, INKREAD_OK);
+    EXPECT_EQ(html.text, digits_page_text);
+    EXPECT_EQ(main_text.text, html.text);
+    EXPECT_EQ(xml.status, INKREAD_OK);
+    EXPECT_NE(xml.text.find(">5</box>"), std::string::npos) << xml.text;
+    EXPECT_EQ(file_bytes(out), "<br /><br />");
+    EXPECT_EQ(file_bytes(err), "");
+    const std::string lines = file_bytes(progress);
+    EXPECT_EQ(lines.rfind("   0   0\n   5   0\n   8   0\n  10   0\n", 0), 0u) << lines;
+    EXPECT_TRUE(lines.ends_with("  90   0\n 100   0\n")) << lines;
+}
+
+// current_job points at the call's job only while the call runs, whichever
+// way it ends; a job that was current before the call is current again after it.
+TEST(EngineEntry, TheCallsJobIsCurrentOnlyDuringTheCall) {
+    const std::vector<std::vector<std::string>> calls = {{"-h"}, {}, {"/nonexistent/inkread/page.pgm"}, {"-x", "-"}};
+    for (const auto& call : calls) {
+        run_engine(call);
+        EXPECT_EQ(current_job, nullptr);
+    }
+    run_engine_on(digits_page());
+    EXPECT_EQ(current_job, nullptr);
+    JobScope outer;
+    run_engine_on(digits_page());
+    EXPECT_EQ(current_job, &outer.job);
+}
+
+// What a page reads does not depend on what the thread read before: the
+// second page's word spaces come from its own gaps (with no estimate, every
+// gap is a space), not from the large gaps of the first page.
+TEST(EngineEntry, APageReadsTheSameWhateverWasReadBefore) {
+    RenderOptions large;
+    large.pixel_size = 60;
+    RenderOptions small;
+    small.pixel_size = 14;
+    const GreyPage a = render_text(fonts::dejavu_sans, {"12 34 56 78"}, large).page;
+    const GreyPage b = render_text(fonts::dejavu_sans, {"1  2     3  4      5"}, small).page;
+    const Folder folder;
+    const std::string progress = folder.file("progress.txt");
+    auto read_b = [&] {
+        const EngineResult r = run_engine_on(b, {"-x", progress});
+        return r.text + "|" + file_bytes(progress);
+    };
+
+    std::string fresh_thread;
+    std::thread([&] { fresh_thread = read_b(); }).join();
+    const std::string alone = read_b();
+    run_engine_on(a, {"-x", progress});
+    const std::string after_a = read_b();
+    std::string after_a_on_fresh_thread;
+    std::thread([&] {
+        run_engine_on(a, {"-x", progress});
+        after_a_on_fresh_thread = read_b();
+    }).join();
+
+    std::string digits = alone.substr(0, alone.find('|'));
+    digits.erase(std::remove_if(digits.begin(), digits.end(), [](char c) { return c == ' ' || c == '\r' || c == '\n'; }),
+                 digits.end());
+    EXPECT_EQ(digits, "12345") << alone;
+    EXPECT_EQ(alone, fresh_thread);
+    EXPECT_EQ(after_a, alone);
+    EXPECT_EQ(after_a_on_fresh_thread, alone);
 }
 
 TEST(Tool, ExitStatusesAndMessages) {

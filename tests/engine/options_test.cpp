@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "core/job.h"
 #include "engine/options.h"
 #include "test_support.h"
 
 namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
 ParseResult parse(JobScope& scope, std::vector<std::string> args) {
     static std::vector<std::string> keep;  // option values point into the vector
@@ -38,6 +48,19 @@ TEST(Options, DefaultsOfANewJob) {
     EXPECT_EQ(j.char_filter, nullptr);
     EXPECT_EQ(j.boxes.size, 0);
     EXPECT_EQ(j.boxes.level, -1);
+    // Nothing carried over from an earlier run on the thread.
+    EXPECT_EQ(j.gap_space, 0);
+    EXPECT_EQ(j.fixed_pitch, 0);
+    EXPECT_EQ(j.pitch, 0);
+    EXPECT_EQ(j.straight_l_seen, 0);
+    EXPECT_EQ(j.last_phase, 0);
+    EXPECT_EQ(j.last_percent, 100);
+    // Nothing lent: the run writes nowhere.
+    EXPECT_EQ(j.out_stream, nullptr);
+    EXPECT_EQ(j.progress_stream, nullptr);
+    EXPECT_EQ(j.out_file, nullptr);
+    EXPECT_EQ(j.err_file, nullptr);
+    EXPECT_EQ(j.progress_file, nullptr);
 }
 
 TEST(Options, TheLibraryVector) {
@@ -104,6 +127,39 @@ TEST(Options, MissingValueIsTheEmptyText) {
     JobScope u;
     parse(u, {"-"});
     EXPECT_STREQ(u.job.input_name, "-");
+}
+
+// -o, -e and -x open files of the run's own, whatever their order; the
+// process's standard streams are never touched. job_free closes them.
+TEST(Options, OutputFilesAreTheRunsOwn) {
+    const std::string out = make_temp_file(".out"), err = make_temp_file(".err"), progress = make_temp_file(".x");
+    std::ofstream(out) << "old";
+    {
+        JobScope s;
+        parse(s, {"-x", "-", "-o", out, "-o", "-", "-e", err, "page.pgm"});
+        ASSERT_NE(s.job.out_file, nullptr);
+        EXPECT_EQ(s.job.out_stream, s.job.out_file.get());
+        EXPECT_EQ(s.job.progress_stream, s.job.out_stream);  // "-": the run's standard output
+        EXPECT_NE(s.job.err_file, nullptr);
+        EXPECT_NE(fileno(s.job.out_stream), fileno(stdout));
+        std::fputs("side", s.job.out_stream);
+    }
+    EXPECT_EQ(read_all(out), "side");  // truncated, written, closed
+    {
+        JobScope s;
+        parse(s, {"-x", progress, "page.pgm"});
+        ASSERT_NE(s.job.progress_file, nullptr);
+        EXPECT_EQ(s.job.progress_stream, s.job.progress_file.get());
+        EXPECT_EQ(s.job.out_stream, nullptr);
+        JobScope t;
+        parse(t, {"-x", "-", "-o", "/nonexistent/inkread/out.txt", "page.pgm"});
+        EXPECT_EQ(t.job.out_stream, nullptr);  // not opened: written nowhere
+        EXPECT_EQ(t.job.progress_stream, nullptr);
+        JobScope u;
+        parse(u, {"-x", progress, "-x", "", "page.pgm"});
+        EXPECT_EQ(u.job.progress_stream, nullptr);
+    }
+    for (const std::string& f : {out, err, progress}) std::remove(f.c_str());
 }
 
 TEST(Options, HelpAndEmptyVectorsStopTheRun) {

@@ -22,14 +22,6 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-// The progress values live on from one report to the next; a report of
-// (99, 99) to a stream nobody reads makes the next test's start known.
-void forget_progress() {
-    set_progress_stream("/dev/null");
-    report_progress(99, 99);
-    set_progress_stream(nullptr);
-}
-
 // Standard output of the inkread tool run with the arguments.
 std::string tool_output(const std::string& arguments) {
     std::string out;
@@ -42,41 +34,119 @@ std::string tool_output(const std::string& arguments) {
     return out;
 }
 
+// A temporary file that is removed when the test leaves its scope.
+struct TempFile {
+    std::string path;
+    explicit TempFile(const std::string& ending) : path(make_temp_file(ending)) {}
+    ~TempFile() { std::remove(path.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    std::string bytes() const { return read_file(path); }
+};
+
+constexpr const char* blank_page_progress = "   0   0\n   5   0\n   8   0\n";
+
 TEST(Progress, ABlankPageReportsPhases0To8AndGivesTheEmptyText) {
-    forget_progress();
-    const std::string progress = make_temp_file(".txt");
-    EngineResult r = run_engine_on(GreyPage(60, 40, 255), {"-x", progress});
-    set_progress_stream(nullptr);
-    EXPECT_EQ(r.status, INKREAD_OK);
-    EXPECT_EQ(r.text, "");
-    // A file gets one line per report.
-    EXPECT_EQ(read_file(progress), "   0   0\n   5   0\n   8   0\n");
-    std::remove(progress.c_str());
+    const TempFile progress(".txt");
+    for (int run = 0; run < 2; ++run) {
+        // The call closes its file: everything is in it when the call returns,
+        // and the second run starts from the same values as the first.
+        EngineResult r = run_engine_on(GreyPage(60, 40, 255), {"-x", progress.path});
+        EXPECT_EQ(r.status, INKREAD_OK);
+        EXPECT_EQ(r.text, "");
+        // A file gets one line per report.
+        EXPECT_EQ(progress.bytes(), blank_page_progress) << "run " << run;
+    }
 }
 
 TEST(Progress, StandardOutputIsRewrittenInPlace) {
-    const std::string page = make_temp_file(".pgm");
-    write_pgm_file(page, GreyPage(30, 20, 255));
-    const std::string out = tool_output("-x - " + page);
-    EXPECT_EQ(out, "   0   0\r   5   0\r   8   0\r");
-    std::remove(page.c_str());
+    const TempFile page(".pgm");
+    write_pgm_file(page.path, GreyPage(30, 20, 255));
+    EXPECT_EQ(tool_output("-x - " + page.path), "   0   0\r   5   0\r   8   0\r");
+    // Every page starts afresh: the second page's phase 0 is written again.
+    const std::string header = "==> " + page.path + " <==\n";
+    EXPECT_EQ(tool_output("-x - " + page.path + " " + page.path),
+              "   0   0\r   5   0\r   8   0\r" + header + "   0   0\r   5   0\r   8   0\r" + header);
 }
 
 TEST(Progress, RepeatedValuesAreWrittenOnceAndNegativeOnesRepeatTheLast) {
-    forget_progress();
-    // Without a stream nothing is written and nothing remembered.
-    EXPECT_EQ(report_progress(3, 7), 0);
-    const std::string progress = make_temp_file(".txt");
-    ASSERT_EQ(set_progress_stream(progress.c_str()), 0);
-    for (auto [phase, percent] : std::vector<std::array<int, 2>>{
-             {3, 7}, {3, 7}, {-1, 50}, {-1, 50}, {4, -1}, {-1, -1}, {3, 7}})
-        EXPECT_EQ(report_progress(phase, percent), 0);
-    set_progress_stream(nullptr);
-    EXPECT_EQ(read_file(progress), "   3   7\n   3  50\n   4  50\n   3   7\n");
-    std::remove(progress.c_str());
+    const TempFile progress(".txt");
+    FILE* f = std::fopen(progress.path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    {
+        JobScope scope;
+        // Without a stream nothing is written and nothing remembered.
+        scope.job.progress_stream = nullptr;
+        EXPECT_EQ(report_progress(3, 7), 0);
+        scope.job.progress_stream = f;
+        for (auto [phase, percent] : std::vector<std::array<int, 2>>{
+                 {3, 7}, {3, 7}, {-1, 50}, {-1, 50}, {4, -1}, {-1, -1}, {3, 7}})
+            EXPECT_EQ(report_progress(phase, percent), 0);
+    }
+    {
+        // A new job starts from phase 0 at 100 percent, whatever came before.
+        JobScope scope;
+        scope.job.progress_stream = f;
+        report_progress(-1, -1);
+        report_progress(0, 0);
+    }
+    // Outside a run there is no job to report for.
+    EXPECT_EQ(report_progress(5, 5), 0);
+    std::fclose(f);
+    EXPECT_EQ(progress.bytes(), "   3   7\n   3  50\n   4  50\n   3   7\n   0   0\n");
+}
+
+// The engine's -x: a file of the run's own, "-" the run's standard output
+// (its -o file; nothing inside a host), "" nothing.
+TEST(Progress, TheOptionsChooseTheRunsOwnStreams) {
+    const TempFile out(".txt"), progress(".txt");
+    EngineResult r = run_engine_on(GreyPage(60, 40, 255), {"-x", "-", "-o", out.path});
+    EXPECT_EQ(r.status, INKREAD_OK);
+    EXPECT_EQ(out.bytes(), blank_page_progress);
+
+    r = run_engine_on(GreyPage(60, 40, 255), {"-x", progress.path, "-x", "", "-o", out.path});
+    EXPECT_EQ(r.status, INKREAD_OK);
+    EXPECT_EQ(progress.bytes(), "");  // opened by no run: the last -x wins
+    EXPECT_EQ(out.bytes(), "");       // truncated by the run, nothing written
+
+    // A file that cannot be opened leaves progress off; the run goes on.
+    r = run_engine_on(GreyPage(60, 40, 255), {"-x", "/nonexistent/inkread/progress.txt"});
+    EXPECT_EQ(r.status, INKREAD_OK);
+}
+
+// The tool lends its streams to the runs of its thread; a run's own -x and
+// -o files take their place for that run only.
+TEST(Progress, LentStreamsServeRunsWithoutFilesOfTheirOwn) {
+    const TempFile lent_progress(".txt"), lent_output(".txt"), own(".txt");
+    ASSERT_EQ(set_progress_stream(lent_progress.path.c_str()), 0);
+    FILE* output = std::fopen(lent_output.path.c_str(), "w");
+    ASSERT_NE(output, nullptr);
+    lend_output_stream(output);
+    const GreyPage page = digits_page();
+    run_engine_on(GreyPage(60, 40, 255));
+    run_engine_on(GreyPage(60, 40, 255), {"-x", own.path});
+    run_engine_on(GreyPage(60, 40, 255), {"-x", ""});
+    run_engine_on(GreyPage(60, 40, 255));
+    const EngineResult html = run_engine_on(page, {"-f", "HTML"});
+    const EngineResult xml_to_file = run_engine_on(page, {"-f", "XML", "-o", own.path + ".out"});
+    lend_output_stream(nullptr);
+    std::fclose(output);
+    EXPECT_EQ(set_progress_stream(nullptr), 0);
+    EXPECT_EQ(lent_progress_stream(), nullptr);
+    EXPECT_EQ(lent_output_stream(), nullptr);
+
+    const std::string progress = lent_progress.bytes();
+    EXPECT_EQ(progress.rfind(std::string(blank_page_progress) + blank_page_progress, 0), 0u) << progress;
+    EXPECT_EQ(own.bytes(), blank_page_progress);
+    // One "<br />" per output line, on the lent stream or on the run's own -o file.
+    EXPECT_EQ(html.text, digits_page_text);
+    EXPECT_EQ(lent_output.bytes(), "<br /><br />");
+    EXPECT_EQ(xml_to_file.status, INKREAD_OK);
+    EXPECT_EQ(read_file(own.path + ".out"), "<br /><br />");
+    std::remove((own.path + ".out").c_str());
 
     EXPECT_EQ(set_progress_stream("/nonexistent/inkread/progress.txt"), -1);
-    EXPECT_EQ(progress_stream(), nullptr);
+    EXPECT_EQ(lent_progress_stream(), nullptr);
 }
 
 TEST(Pipeline, AGivenThresholdSkipsTheComputationButNotTheNormalisation) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,11 @@ inline std::vector<std::string> folder_entries(const std::string& dir) {
     return names;
 }
 
+// A new folder in the system's temporary directory (TMPDIR when set).
 inline std::string make_folder() {
-    char pattern[] = "/tmp/inkread-interface-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (dir == nullptr) throw std::runtime_error("cannot make a scratch folder");
-    return dir;
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/inkread-interface-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+    return pattern;
 }
 
 inline void remove_folder(const std::string& dir) {

@@ -13,16 +13,20 @@ namespace {
 constexpr int calls_per_thread = 50;
 
 TEST_F(InterfaceTest, TwoThreadsReadLikeSerialCalls) {
-    // Small pages: a hundred engine runs must stay quick in the sanitizer build.
+    // Small pages: a hundred engine runs must stay quick in the sanitizer
+    // build. Digits, which the engine reads right, so that the serial texts
+    // are checked against the pages before they serve as the reference.
     RenderOptions options;
     options.pixel_size = 18;
     options.margin = 4;
     const std::vector<std::string> files = {
-        save_with_devil(render_text(fonts::dejavu_sans, {"Ink 1"}, options).page, IL_PNG, "one.png"),
-        save_with_devil(render_text(fonts::liberation_serif, {"Zw 2"}, options).page, IL_TIF, "two.tif"),
+        save_with_devil(render_text(fonts::dejavu_sans, {"12 34 56", "90 78"}, options).page, IL_PNG, "one.png"),
+        save_with_devil(render_text(fonts::liberation_sans, {"47 11", "20 26"}, options).page, IL_TIF, "two.tif"),
     };
+    const std::vector<std::string> expected = {"12 34 56\r\n90 78\r\n", "47 11\r\n20 26\r\n"};
     std::vector<std::string> serial;
     for (const std::string& f : files) serial.push_back(take(OCR(f.c_str(), -1)));
+    ASSERT_EQ(serial, expected);
 
     std::vector<std::vector<std::string>> seen(files.size());
     std::vector<std::thread> threads;

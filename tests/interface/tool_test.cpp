@@ -3,7 +3,9 @@
 #include <IL/il.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "interface_fixture.h"
 
@@ -75,16 +77,46 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     EXPECT_EQ(with_options.out, printed(markers_to_brackets(recognise_image(png.c_str(), -1, options).text)));
 }
 
-TEST_F(ToolTest, TheSamplePageOfTheMainJob) {
-    // The page the README's first command reads: its bar code and its line
-    // of digits are read whole; the bar code's line comes first, as it lies
-    // on no text line.
-    const ToolResult png = run_tool(std::string(INKREAD_SOURCE_DIR) + "/samples/page.png");
+// Lines of the sample page's text (samples/page.txt) that the tool does not
+// print right yet, by their place in the tool's output, with the reason.
+struct SampleMisread {
+    size_t line;
+    const char* reason;
+};
+const SampleMisread sample_misreads[] = {
+    {1, "letters: the recognisers of most letters are not part of the engine yet"},
+    {2, "letters, as in the line above"},
+    {3, "letters, as above; the digits, the comma and the decimal point are read"},
+};
+
+TEST_F(ToolTest, TheSamplePageLineByLine) {
+    // The page the README's first command reads, against its whole text.
+    const std::string sample = std::string(INKREAD_SOURCE_DIR) + "/samples/page";
+    std::vector<std::string> expected = split_lines(read_bytes(sample + ".txt"));
+    // The bar code lies on no text line: its line comes before the text lines.
+    const auto code = std::find_if(expected.begin(), expected.end(), [](const std::string& l) { return l[0] == '['; });
+    ASSERT_NE(code, expected.end());
+    std::rotate(expected.begin(), code, code + 1);
+
+    const ToolResult png = run_tool(sample + ".png");
     EXPECT_EQ(png.status, 0) << png.err;
-    EXPECT_EQ(png.out.rfind("[INK-2026-4711]\n", 0), 0u) << png.out;
-    EXPECT_NE(png.out.find("4711"), std::string::npos) << png.out;
-    EXPECT_NE(png.out.find(" 12 "), std::string::npos) << png.out;
-    EXPECT_NE(png.out.find("1,250.00\n"), std::string::npos) << png.out;
+    EXPECT_EQ(png.err, "");
+    const std::vector<std::string> got = split_lines(png.out);
+    ASSERT_EQ(got.size(), expected.size()) << png.out;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const auto misread = std::find_if(std::begin(sample_misreads), std::end(sample_misreads),
+                                          [&](const SampleMisread& m) { return m.line == i; });
+        if (misread == std::end(sample_misreads))
+            EXPECT_EQ(got[i], expected[i]) << "line " << i;
+        else
+            EXPECT_NE(got[i], expected[i]) << "line " << i << " now read; drop the exception: " << misread->reason;
+    }
+    // What is read of the misread lines already: the bar code whole, the
+    // numbers of the order line in their places.
+    EXPECT_EQ(got[0], "[INK-2026-4711]");
+    EXPECT_NE(got[3].find(" 4711"), std::string::npos) << got[3];
+    EXPECT_NE(got[3].find(" 12 "), std::string::npos) << got[3];
+    EXPECT_TRUE(got[3].ends_with(" 1,250.00")) << got[3];
 }
 
 TEST_F(ToolTest, RectanglesAndBarCodes) {

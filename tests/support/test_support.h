@@ -81,3 +81,12 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     if (!line.empty()) lines.push_back(line);
     return lines;
 }
+
+// Two lines of digits that the engine reads right, and the text it reads:
+// a page for tests about where a run writes rather than what it reads.
+inline constexpr const char* digits_page_text = "12 34 56\r\n90 78\r\n";
+inline GreyPage digits_page() {
+    RenderOptions options;
+    options.pixel_size = 14;
+    return render_text(fonts::dejavu_sans, {"12 34 56", "90 78"}, options).page;
+}

@@ -121,10 +121,10 @@ class OCRTest {
         };
     }
 
-    /** The files in the folder the native method makes its page files in (TMPDIR, else /tmp). */
+    /** The files in the folder the native method makes its page files in (TMPDIR, else the system's). */
     static Set<String> temporaryFiles() {
         String temp = System.getenv("TMPDIR");
-        String[] names = new File(temp != null && !temp.isEmpty() ? temp : "/tmp").list();
+        String[] names = new File(temp != null && !temp.isEmpty() ? temp : System.getProperty("java.io.tmpdir")).list();
         return names == null ? new TreeSet<>() : new TreeSet<>(Arrays.asList(names));
     }
 
