@@ -61,29 +61,29 @@ int ask_recognisers(GlyphContext* g) {
     auto ask = [&](int (*recognise)(GlyphContext*)) {
         if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
     };
-    //  1 e, E
-    ask(recognise_f);  //  2 f
-    //  3 B, b
-    //  4 D, d
-    ask(recognise_F);  //  5 F
-    ask(recognise_u);  //  6 U, u
+    ask(recognise_e);   //  1 e, E
+    ask(recognise_f);   //  2 f
+    ask(recognise_b);   //  3 B, b
+    ask(recognise_d);   //  4 D, d
+    ask(recognise_F);   //  5 F
+    ask(recognise_u);   //  6 U, u
     ask(recognise_mu);  //  7 micro sign
-    ask(recognise_v);  //  8 V, v
-    //  9 R, r
-    ask(recognise_m);  // 10 m
-    ask(recognise_t);  // 11 T, t
-    // 12 S, s
-    // 13 G, g
-    ask(recognise_x);  // 14 x, X
-    ask(recognise_y);  // 15 Y, y
-    ask(recognise_z);  // 16 Z, z
-    ask(recognise_w);  // 17 W, w
-    // 18 A, a
-    // 19 C, c, G
-    ask(recognise_L);  // 20 L
-    // 21 O, o
-    ask(recognise_p);  // 22 P, p
-    // 23 Q, q
+    ask(recognise_v);   //  8 V, v
+    ask(recognise_r);   //  9 R, r
+    ask(recognise_m);   // 10 m
+    ask(recognise_t);   // 11 T, t
+    ask(recognise_s);   // 12 S, s
+    ask(recognise_g);   // 13 G, g
+    ask(recognise_x);   // 14 x, X
+    ask(recognise_y);   // 15 Y, y
+    ask(recognise_z);   // 16 Z, z
+    ask(recognise_w);   // 17 W, w
+    ask(recognise_a);   // 18 A, a
+    ask(recognise_c);   // 19 C, c, G
+    ask(recognise_L);   // 20 L
+    ask(recognise_o);   // 21 O, o
+    ask(recognise_p);   // 22 P, p
+    ask(recognise_q);   // 23 Q, q
     ask(recognise_ij);  // 24 I, i, J, j
     ask(recognise_n);   // 25 n
     ask(recognise_M);   // 26 M

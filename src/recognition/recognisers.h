@@ -45,3 +45,19 @@ int recognise_F(GlyphContext* context);
 int recognise_t(GlyphContext* context);
 int recognise_u(GlyphContext* context);
 int recognise_mu(GlyphContext* context);
+
+// bowls.cpp
+int recognise_e(GlyphContext* context);
+int recognise_b(GlyphContext* context);
+int recognise_d(GlyphContext* context);
+int recognise_r(GlyphContext* context);
+int recognise_g(GlyphContext* context);
+int recognise_s(GlyphContext* context);
+
+// rounds.cpp
+int recognise_c(GlyphContext* context);
+int recognise_o(GlyphContext* context);
+int recognise_q(GlyphContext* context);
+
+// letter_a.cpp
+int recognise_a(GlyphContext* context);
