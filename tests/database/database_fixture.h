@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the database tests: a scratch database folder, files read and
-// written whole, and a rendered page of two logo-like shapes (a star and a
-// filled triangle) that no recogniser reads.
+// written whole, and a rendered page of two logo-like shapes (a knight and a
+// filled club) that no recogniser reads.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -84,13 +84,13 @@ protected:
     }
 };
 
-// A line of the two shapes, rendered with DejaVu Sans: BLACK STAR and BLACK
-// UP-POINTING TRIANGLE.
+// A line of the two shapes, rendered with DejaVu Sans: BLACK KNIGHT and BLACK
+// UP-POINTING CLUB.
 inline RenderedPage shapes_page(int pixel_size = 32) {
     RenderOptions options;
     options.pixel_size = pixel_size;
     options.margin = 16;
-    return render_text(fonts::dejavu_sans, {"\u2605 \u25b2"}, options);
+    return render_text(fonts::dejavu_sans, {"\u265e \u2663"}, options);
 }
 
 // The rectangle one rendered glyph covers, cut out of the page.
@@ -105,4 +105,4 @@ inline GreyPage glyph_image(const RenderedPage& r, char32_t code) {
     throw std::runtime_error("glyph not on the page");
 }
 
-constexpr char32_t star = 0x2605, triangle = 0x25b2;
+constexpr char32_t knight = 0x265e, club = 0x2663;

@@ -216,12 +216,12 @@ std::vector<const char*> rows_of(const GreyPage& page, std::vector<std::string>&
 TEST(CompareWithSample, TheSameShapeIsZeroAndOtherShapesAreFar) {
     const RenderedPage shapes = shapes_page();
     std::vector<std::string> a, b;
-    const auto star_rows = rows_of(glyph_image(shapes, star), a);
-    const auto triangle_rows = rows_of(glyph_image(shapes, triangle), b);
-    EXPECT_EQ(dissimilarity(star_rows, star_rows), 0);
-    EXPECT_EQ(dissimilarity(triangle_rows, triangle_rows), 0);
-    EXPECT_GE(dissimilarity(star_rows, triangle_rows), 6);
-    EXPECT_GE(dissimilarity(triangle_rows, star_rows), 6);
+    const auto knight_rows = rows_of(glyph_image(shapes, knight), a);
+    const auto club_rows = rows_of(glyph_image(shapes, club), b);
+    EXPECT_EQ(dissimilarity(knight_rows, knight_rows), 0);
+    EXPECT_EQ(dissimilarity(club_rows, club_rows), 0);
+    EXPECT_GE(dissimilarity(knight_rows, club_rows), 6);
+    EXPECT_GE(dissimilarity(club_rows, knight_rows), 6);
 }
 
 TEST(CompareWithSample, OtherProportionsPayAPenalty) {
@@ -253,13 +253,13 @@ TEST(CompareWithSample, OtherProportionsPayAPenalty) {
 struct LookupScene {
     RenderedPage shapes = shapes_page();
     Scene scene{shapes.page};
-    Box* star_box = nullptr;
-    Box* triangle_box = nullptr;
+    Box* knight_box = nullptr;
+    Box* club_box = nullptr;
 
     LookupScene() {
         for (const GlyphPlacement& g : shapes.glyphs) {
             Box* b = scene.add_box(g.left, g.top, g.right, g.bottom);
-            (g.code == star ? star_box : triangle_box) = b;
+            (g.code == knight ? knight_box : club_box) = b;
         }
     }
     // A sample as load_database makes it, from the glyph's image.
@@ -284,35 +284,35 @@ struct LookupScene {
 
 TEST_F(DatabaseTest, AnIdenticalBoxTakesTheSampleCodeWithWeight100) {
     LookupScene s;
-    s.add_sample(star, 0x2605, "", db);
-    EXPECT_EQ(recognise_by_database(s.star_box), 0x2605);
-    EXPECT_EQ(s.star_box->code, 0x2605);
-    EXPECT_EQ(candidate_weight(s.star_box, 0x2605), 100);
-    EXPECT_EQ(s.star_box->text, nullptr);
+    s.add_sample(knight, 0x265e, "", db);
+    EXPECT_EQ(recognise_by_database(s.knight_box), 0x265e);
+    EXPECT_EQ(s.knight_box->code, 0x265e);
+    EXPECT_EQ(candidate_weight(s.knight_box, 0x265e), 100);
+    EXPECT_EQ(s.knight_box->text, nullptr);
 
     // Another shape is not settled; it only gets the sample's code as a weak candidate.
-    EXPECT_EQ(recognise_by_database(s.triangle_box), unknown_code);
-    EXPECT_EQ(s.triangle_box->candidate_count, 1);
-    EXPECT_LE(candidate_weight(s.triangle_box, 0x2605), 94);
+    EXPECT_EQ(recognise_by_database(s.club_box), unknown_code);
+    EXPECT_EQ(s.club_box->candidate_count, 1);
+    EXPECT_LE(candidate_weight(s.club_box, 0x265e), 94);
 }
 
 TEST_F(DatabaseTest, ATextSampleGivesTheBoxItsText) {
     LookupScene s;
-    s.add_sample(star, 0, "STAR", db);
-    EXPECT_EQ(recognise_by_database(s.star_box), 0);
-    ASSERT_NE(s.star_box->text, nullptr);
-    EXPECT_STREQ(s.star_box->text, "STAR");
-    EXPECT_EQ(s.star_box->candidate_count, 0);
+    s.add_sample(knight, 0, "KNIGHT", db);
+    EXPECT_EQ(recognise_by_database(s.knight_box), 0);
+    ASSERT_NE(s.knight_box->text, nullptr);
+    EXPECT_STREQ(s.knight_box->text, "KNIGHT");
+    EXPECT_EQ(s.knight_box->candidate_count, 0);
     // A text sample proposes no code to a box it does not settle.
-    EXPECT_EQ(recognise_by_database(s.triangle_box), unknown_code);
-    EXPECT_EQ(s.triangle_box->candidate_count, 0);
-    EXPECT_EQ(s.triangle_box->text, nullptr);
+    EXPECT_EQ(recognise_by_database(s.club_box), unknown_code);
+    EXPECT_EQ(s.club_box->candidate_count, 0);
+    EXPECT_EQ(s.club_box->text, nullptr);
 }
 
 TEST(Lookup, AnEmptyDatabaseSettlesNothing) {
     LookupScene s;
-    EXPECT_EQ(recognise_by_database(s.star_box), unknown_code);
-    EXPECT_EQ(s.star_box->candidate_count, 0);
+    EXPECT_EQ(recognise_by_database(s.knight_box), unknown_code);
+    EXPECT_EQ(s.knight_box->candidate_count, 0);
 }
 
 // ---- Writing samples ----
@@ -328,16 +328,16 @@ TEST_F(DatabaseTest, LearnedSamplesAreWrittenAndListed) {
         {'7', nullptr, "7"},
         {0xE9, nullptr, "00e9"},
         {'+', nullptr, "002b"},
-        {picture_code, "STAR", "\"STAR\""},
+        {picture_code, "KNIGHT", "\"KNIGHT\""},
     };
     LookupScene s;
     s.scene.job.db_path = db.c_str();
     std::vector<std::string> names;
     for (const Case& c : cases) {
-        s.star_box->code = c.code;
-        std::free(s.star_box->text);
-        s.star_box->text = c.text != nullptr ? strdup(c.text) : nullptr;
-        ASSERT_EQ(add_to_database(s.star_box), 0) << s.scene.job.failure.reason;
+        s.knight_box->code = c.code;
+        std::free(s.knight_box->text);
+        s.knight_box->text = c.text != nullptr ? strdup(c.text) : nullptr;
+        ASSERT_EQ(add_to_database(s.knight_box), 0) << s.scene.job.failure.reason;
         const std::vector<std::string> lines = index_lines();
         ASSERT_EQ(lines.size(), names.size() + 1);
         const std::string& line = lines.back();
@@ -357,12 +357,12 @@ TEST_F(DatabaseTest, LearnedSamplesAreWrittenAndListed) {
     // The sample reads back as the box's pixels.
     PageImage image;
     ASSERT_TRUE(read_pnm((db + names[0]).c_str(), image).ok());
-    const GreyPage want = glyph_image(s.shapes, star);
+    const GreyPage want = glyph_image(s.shapes, knight);
     ASSERT_EQ(image.pixmap.width, want.width);
     ASSERT_EQ(image.pixmap.height, want.height);
     for (int y = 0; y < want.height; ++y)
         for (int x = 0; x < want.width; ++x)
-            EXPECT_EQ(image.pixmap.data[y * want.width + x] == 0, s.scene.pixel(s.star_box->left + x, s.star_box->top + y) <= 127);
+            EXPECT_EQ(image.pixmap.data[y * want.width + x] == 0, s.scene.pixel(s.knight_box->left + x, s.knight_box->top + y) <= 127);
 }
 
 TEST_F(DatabaseTest, ASampleNeverReplacesAFileThatIsThere) {
@@ -377,8 +377,8 @@ TEST_F(DatabaseTest, ASampleNeverReplacesAFileThatIsThere) {
     }
     LookupScene s;
     s.scene.job.db_path = db.c_str();
-    s.star_box->code = 'x';
-    ASSERT_EQ(add_to_database(s.star_box), 0);
+    s.knight_box->code = 'x';
+    ASSERT_EQ(add_to_database(s.knight_box), 0);
     for (const std::string& n : taken) EXPECT_EQ(read_file(db + n), "keep") << n;
     const std::vector<std::string> lines = index_lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -392,8 +392,8 @@ TEST_F(DatabaseTest, AnIndexWithoutAFinalLineFeedGetsOneBeforeTheNewLine) {
     write_file(db + "db.lst", "a.pbm A");
     LookupScene s;
     s.scene.job.db_path = db.c_str();
-    s.star_box->code = 'x';
-    ASSERT_EQ(add_to_database(s.star_box), 0);
+    s.knight_box->code = 'x';
+    ASSERT_EQ(add_to_database(s.knight_box), 0);
     const std::vector<std::string> lines = index_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "a.pbm A");
@@ -404,8 +404,8 @@ TEST_F(DatabaseTest, AMissingDirectoryWritesNothing) {
     LookupScene s;
     const std::string missing = root + "/none/";
     s.scene.job.db_path = missing.c_str();
-    s.star_box->code = 'x';
-    EXPECT_EQ(add_to_database(s.star_box), 1);
+    s.knight_box->code = 'x';
+    EXPECT_EQ(add_to_database(s.knight_box), 1);
     EXPECT_EQ(s.scene.job.failure.reason,
               "cannot add a sample to the database: " + missing + "db.lst: No such file or directory");
     EXPECT_EQ(folder_names(root), (std::vector<std::string>{"db", "work"}));
@@ -474,27 +474,27 @@ TEST_F(DatabaseTest, AnswersAndWhatTheyTeach) {
         SCOPED_TRACE(c.answers);
         const size_t lines_before = index_lines().size();
         Learning l(c.answers, db);
-        EXPECT_EQ(recognise_by_database(l.s.star_box), c.returned);
-        EXPECT_EQ(l.s.star_box->code, c.box_code);
-        if (c.box_text == nullptr) EXPECT_EQ(l.s.star_box->text, nullptr);
-        else EXPECT_STREQ(l.s.star_box->text, c.box_text);
+        EXPECT_EQ(recognise_by_database(l.s.knight_box), c.returned);
+        EXPECT_EQ(l.s.knight_box->code, c.box_code);
+        if (c.box_text == nullptr) EXPECT_EQ(l.s.knight_box->text, nullptr);
+        else EXPECT_STREQ(l.s.knight_box->text, c.box_text);
         EXPECT_EQ(l.s.scene.job.db_samples.size, c.kept);
         EXPECT_EQ(index_lines().size(), lines_before + c.written);
         EXPECT_EQ(l.asked.questions, c.questions);
-        EXPECT_EQ(l.asked.box, l.s.star_box);
+        EXPECT_EQ(l.asked.box, l.s.knight_box);
         EXPECT_EQ(l.rest(), "X");  // no line read beyond the answers
         EXPECT_TRUE(l.s.scene.job.failure.ok()) << l.s.scene.job.failure.reason;
     }
 }
 
 TEST_F(DatabaseTest, ALearnedBoxIsASampleForTheRestOfTheRun) {
-    Learning l("\"STAR\"\n1\n", db);
-    EXPECT_EQ(recognise_by_database(l.s.star_box), picture_code);
+    Learning l("\"KNIGHT\"\n1\n", db);
+    EXPECT_EQ(recognise_by_database(l.s.knight_box), picture_code);
     // The same shape again is settled by the learned sample without a question.
-    Box* again = l.s.scene.add_box(l.s.star_box->left, l.s.star_box->top, l.s.star_box->right, l.s.star_box->bottom);
+    Box* again = l.s.scene.add_box(l.s.knight_box->left, l.s.knight_box->top, l.s.knight_box->right, l.s.knight_box->bottom);
     EXPECT_EQ(recognise_by_database(again), picture_code);
     ASSERT_NE(again->text, nullptr);
-    EXPECT_STREQ(again->text, "STAR");
+    EXPECT_STREQ(again->text, "KNIGHT");
     EXPECT_EQ(l.asked.questions.size(), 2u);
     EXPECT_EQ(folder_names(db), std::vector<std::string>{});  // kept for the run only
 }
@@ -503,10 +503,10 @@ TEST_F(DatabaseTest, TheEndOfTheAnswersEndsTheAsking) {
     for (const std::string answers : {"", "A\n", "ab\n"}) {
         SCOPED_TRACE(answers);
         Learning l(answers, db);
-        recognise_by_database(l.s.star_box);
+        recognise_by_database(l.s.knight_box);
         EXPECT_EQ(l.s.scene.job.learning.answers, nullptr);
         const size_t asked = l.asked.questions.size();
-        EXPECT_EQ(recognise_by_database(l.s.triangle_box), unknown_code);
+        EXPECT_EQ(recognise_by_database(l.s.club_box), unknown_code);
         EXPECT_EQ(l.asked.questions.size(), asked);  // no more questions
         EXPECT_EQ(l.s.scene.job.db_samples.size, 0);
     }
@@ -515,10 +515,10 @@ TEST_F(DatabaseTest, TheEndOfTheAnswersEndsTheAsking) {
 TEST_F(DatabaseTest, NothingIsAskedWithoutAStreamOrWithoutTheLearningBit) {
     Learning l("A\n1\n", db);
     l.s.scene.job.mode = mode_database;
-    EXPECT_EQ(recognise_by_database(l.s.star_box), unknown_code);
+    EXPECT_EQ(recognise_by_database(l.s.knight_box), unknown_code);
     l.s.scene.job.mode = mode_database | mode_learn;
     l.s.scene.job.learning.answers = nullptr;
-    EXPECT_EQ(recognise_by_database(l.s.star_box), unknown_code);
+    EXPECT_EQ(recognise_by_database(l.s.knight_box), unknown_code);
     EXPECT_TRUE(l.asked.questions.empty());
     EXPECT_EQ(l.rest(), "A\n1\n");
 }
@@ -526,10 +526,10 @@ TEST_F(DatabaseTest, NothingIsAskedWithoutAStreamOrWithoutTheLearningBit) {
 TEST_F(DatabaseTest, AFailedWriteEndsTheAskingAndFailsTheRun) {
     const std::string missing = root + "/none/";
     Learning l("A\n2\nB\n2\n", missing);
-    EXPECT_EQ(recognise_by_database(l.s.star_box), 'A');
+    EXPECT_EQ(recognise_by_database(l.s.knight_box), 'A');
     EXPECT_EQ(l.s.scene.job.failure.reason,
               "cannot add a sample to the database: " + missing + "db.lst: No such file or directory");
-    EXPECT_EQ(recognise_by_database(l.s.triangle_box), unknown_code);
+    EXPECT_EQ(recognise_by_database(l.s.club_box), unknown_code);
     EXPECT_EQ(l.rest(), "B\n2\n");
 }
 

@@ -59,10 +59,10 @@ protected:
         return r;
     }
 
-    // A database of one sample, the star cut out of the page, with the label.
-    void star_database(const std::string& dir, const std::string& label) const {
-        write_sample("star.pbm", glyph_image(shapes, star), dir);
-        write_file(dir + "db.lst", "star.pbm " + label + "\n");
+    // A database of one sample, the knight cut out of the page, with the label.
+    void knight_database(const std::string& dir, const std::string& label) const {
+        write_sample("knight.pbm", glyph_image(shapes, knight), dir);
+        write_file(dir + "db.lst", "knight.pbm " + label + "\n");
     }
 };
 
@@ -73,36 +73,36 @@ TEST_F(WholeRunTest, NoRuleReadsTheShapes) {
     EXPECT_EQ(r.text, unknown_marker + unknown_marker + "\r\n");
 }
 
-TEST_F(WholeRunTest, ASampleLabelledStarIsReadWithTheDatabaseOnly) {
-    star_database(db, "\"STAR\"");
+TEST_F(WholeRunTest, ASampleLabelledKnightIsReadWithTheDatabaseOnly) {
+    knight_database(db, "\"KNIGHT\"");
     const EngineResult with = run_engine({"-m", "10", "-p", db, page});
     ASSERT_EQ(with.status, INKREAD_OK) << with.text;
-    EXPECT_EQ(with.text, "STAR" + unknown_marker + "\r\n");  // the triangle stays unknown
+    EXPECT_EQ(with.text, "KNIGHT" + unknown_marker + "\r\n");  // the club stays unknown
 
     const EngineResult without = run_engine({"-m", "8", "-p", db, page});
     EXPECT_EQ(without.text, unknown_marker + unknown_marker + "\r\n");
 
-    // A character label: the star's own code, written in UTF-8. The triangle,
+    // A character label: the knight's own code, written in UTF-8. The club,
     // far from every sample, still takes the nearest sample's code as a weak
     // candidate (weight 100 - d), and with no other candidate that is its code.
-    write_file(db + "db.lst", "star.pbm 2605\n");
+    write_file(db + "db.lst", "knight.pbm 265e\n");
     const EngineResult coded = run_engine({"-m", "10", "-f", "UTF8", "-p", db, page});
-    EXPECT_EQ(coded.text, "\u2605\u2605\r\n");
+    EXPECT_EQ(coded.text, "\u265e\u265e\r\n");
 }
 
 TEST_F(WholeRunTest, TwoShapesLearnedInOneRunAreReadInTheNext) {
-    const ToolResult learned = run_tool("-m 130 -f UTF8 -p '" + db + "' shapes.pgm", "\"STAR\"\n2\n25b2\n2\n");
+    const ToolResult learned = run_tool("-m 130 -f UTF8 -p '" + db + "' shapes.pgm", "\"KNIGHT\"\n2\n2663\n2\n");
     EXPECT_EQ(learned.status, 0) << learned.err;
     EXPECT_EQ(learned.err, "");  // no prompt when the answers come from a pipe
-    EXPECT_EQ(learned.out, "STAR\u25b2\n");
+    EXPECT_EQ(learned.out, "KNIGHT\u2663\n");
 
     const std::vector<std::string> lines = index_lines();
     ASSERT_EQ(lines.size(), 2u) << index();
     const std::string first = lines[0].substr(0, lines[0].find(' '));
     const std::string second = lines[1].substr(0, lines[1].find(' '));
     EXPECT_NE(first, second);
-    EXPECT_EQ(lines[0], first + " \"STAR\"");
-    EXPECT_EQ(lines[1], second + " 25b2");
+    EXPECT_EQ(lines[0], first + " \"KNIGHT\"");
+    EXPECT_EQ(lines[1], second + " 2663");
     std::vector<std::string> files = {first, second, "db.lst"};
     std::sort(files.begin(), files.end());
     EXPECT_EQ(folder_names(db), files);
@@ -110,24 +110,24 @@ TEST_F(WholeRunTest, TwoShapesLearnedInOneRunAreReadInTheNext) {
     // Read back without questions, and not read without the database.
     const ToolResult again = run_tool("-m 2 -f UTF8 -p '" + db + "' shapes.pgm");
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "STAR\u25b2\n");
+    EXPECT_EQ(again.out, "KNIGHT\u2663\n");
     const ToolResult plain = run_tool("-f UTF8 -p '" + db + "' shapes.pgm");
-    EXPECT_EQ(plain.out.find("STAR"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("KNIGHT"), std::string::npos) << plain.out;
 }
 
 TEST_F(WholeRunTest, AnswersThatKeepNothingWriteNothing) {
-    // "1" keeps the star for this run only; the triangle is skipped (it keeps
+    // "1" keeps the knight for this run only; the club is skipped (it keeps
     // the learned sample's code, picture_code, as a weak candidate); the end
     // of the answers ends the asking without a hang.
-    const ToolResult r = run_tool("-m 130 -p '" + db + "' shapes.pgm", "\"STAR\"\n1\n\n");
+    const ToolResult r = run_tool("-m 130 -p '" + db + "' shapes.pgm", "\"KNIGHT\"\n1\n\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "STAR(PIC)\n");
+    EXPECT_EQ(r.out, "KNIGHT(PIC)\n");
     EXPECT_EQ(folder_names(db), std::vector<std::string>{});
     const ToolResult none = run_tool("-m 130 -p '" + db + "' shapes.pgm", "");
     EXPECT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, "  \n");
     // Learning without the database bit asks nothing.
-    const ToolResult no_database = run_tool("-m 128 -p '" + db + "' shapes.pgm", "\"STAR\"\n2\n");
+    const ToolResult no_database = run_tool("-m 128 -p '" + db + "' shapes.pgm", "\"KNIGHT\"\n2\n");
     EXPECT_EQ(no_database.status, 0) << no_database.err;
     EXPECT_EQ(no_database.out, "  \n");
     EXPECT_EQ(folder_names(db), std::vector<std::string>{});
@@ -135,27 +135,27 @@ TEST_F(WholeRunTest, AnswersThatKeepNothingWriteNothing) {
 
 TEST_F(WholeRunTest, TheLibraryAsksNothingWithoutAStream) {
     // engine_run has no answers to read: mode 130 reads as mode 2 does.
-    star_database(db, "\"STAR\"");
+    knight_database(db, "\"KNIGHT\"");
     const EngineResult learning = run_engine({"-m", "130", "-p", db, page});
     const EngineResult lookup = run_engine({"-m", "2", "-p", db, page});
     ASSERT_EQ(learning.status, INKREAD_OK) << learning.text;
     EXPECT_EQ(learning.text, lookup.text);
-    EXPECT_EQ(folder_names(db), (std::vector<std::string>{"db.lst", "star.pbm"}));
+    EXPECT_EQ(folder_names(db), (std::vector<std::string>{"db.lst", "knight.pbm"}));
 }
 
 TEST_F(WholeRunTest, ABadDatabaseFailsTheRunCleanly) {
-    write_sample("star.pbm", glyph_image(shapes, star));
-    std::string junk = "star.pbm \"STAR\"\n";
+    write_sample("knight.pbm", glyph_image(shapes, knight));
+    std::string junk = "knight.pbm \"KNIGHT\"\n";
     for (int i = 0; i < 600; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
     struct Case {
         std::string index;
         std::string message;  // after "inkread: shapes.pgm: "
     };
     const Case cases[] = {
-        {"star.pbm \"STAR\"\nmissing.pbm A\n",
+        {"knight.pbm \"KNIGHT\"\nmissing.pbm A\n",
          db + "db.lst, line 2: cannot read the sample " + db + "missing.pbm: cannot open: No such file or directory"},
         {junk, db + "db.lst, line 3: a NUL byte in the line"},
-        {"star.pbm \"STAR\"\nstar.pbm", db + "db.lst, line 2: no label after the sample name"},
+        {"knight.pbm \"KNIGHT\"\nknight.pbm", db + "db.lst, line 2: no label after the sample name"},
         {std::string(5000, 'x'), db + "db.lst, line 1: longer than 255 characters"},
     };
     for (const Case& c : cases) {
@@ -183,8 +183,8 @@ TEST_F(WholeRunTest, ABadDatabaseFailsTheRunCleanly) {
 TEST_F(WholeRunTest, EachRunHasItsOwnDatabase) {
     const std::string other = root + "/other/";
     mkdir_or_throw(other);
-    star_database(db, "\"ONE\"");
-    star_database(other, "\"TWO\"");
+    knight_database(db, "\"ONE\"");
+    knight_database(other, "\"TWO\"");
     auto reads = [&](const std::string& dir, const std::string& want, int& wrong) {
         for (int i = 0; i < 4; ++i) {
             const EngineResult r = run_engine({"-m", "10", "-p", dir, page});
@@ -236,7 +236,7 @@ TEST_F(WholeRunTest, APersonAtATerminalIsToldWhichBoxIsAsked) {
     std::string shown;
     size_t at = 0;
     std::vector<std::string> prompts;
-    for (const char* answer : {"\"STAR\"\n", "2\n", "\n"}) {
+    for (const char* answer : {"\"KNIGHT\"\n", "2\n", "\n"}) {
         const char* question = answer[0] == '2' ? "anything else not: " : "or nothing to skip: ";
         const size_t next = wait_for(master, shown, question, at);
         ASSERT_NE(next, std::string::npos) << shown;
@@ -249,10 +249,10 @@ TEST_F(WholeRunTest, APersonAtATerminalIsToldWhichBoxIsAsked) {
     close(master);
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_EQ(read_file(out_file), "STAR(PIC)\n");
+    EXPECT_EQ(read_file(out_file), "KNIGHT(PIC)\n");
 
-    // The first question names the star's box, the third the triangle's.
-    for (const auto& [index, code] : {std::pair{0, star}, std::pair{2, triangle}}) {
+    // The first question names the knight's box, the third the club's.
+    for (const auto& [index, code] : {std::pair{0, knight}, std::pair{2, club}}) {
         int x = -1, y = -1, w = -1, h = -1;
         const size_t box = prompts[index].find("box at");
         ASSERT_NE(box, std::string::npos) << prompts[index];
