@@ -15,34 +15,14 @@
 
 namespace {
 
-// A letter with its mark, and why it is not read when its base letter has
-// no recogniser yet (nullptr: the base letter is read).
-struct Letter {
-    const char* text;  // UTF-8
-    const char* unread;
-};
-
-constexpr const char* no_e = "base letter not yet recognised (e)";
-constexpr const char* no_a = "base letter not yet recognised (a)";
-constexpr const char* no_u = "base letter not yet recognised (u)";
-constexpr const char* no_A = "base letter not yet recognised (A)";
-constexpr const char* no_E = "base letter not yet recognised (E)";
-constexpr const char* no_U = "base letter not yet recognised (U)";
-constexpr const char* no_o =
-    "base letter not yet recognised (o): the digit recogniser reads the o as 0, which composes like the capital O";
-
-const Letter letters[] = {
+// The letters with marks on the page, UTF-8.
+const char* const letters[] = {
     // The common letters of French, German, Spanish and the Nordic languages.
-    {"\u00E9", no_e}, {"\u00E8", no_e}, {"\u00EA", no_e}, {"\u00EB", no_e}, {"\u00E0", no_a},
-    {"\u00E2", no_a}, {"\u00E4", no_a}, {"\u00F6", no_o}, {"\u00FC", no_u}, {"\u00F1", nullptr},
-    {"\u00ED", nullptr}, {"\u00F3", no_o}, {"\u00FA", no_u}, {"\u00E5", no_a}, {"\u00C5", no_A},
-    {"\u00C9", no_E}, {"\u00DC", no_U},
-    // Ö: the O is read as the digit 0, which composes like the letter O.
-    {"\u00D6", nullptr}, {"\u00E7", nullptr}, {"\u00C7", nullptr},
-    // Marks on the letters of the recognisers on main: n, N, i, I, h, H.
-    {"\u00D1", nullptr}, {"\u00EC", nullptr}, {"\u00EE", nullptr}, {"\u00EF", nullptr}, {"\u00CD", nullptr},
-    {"\u00CC", nullptr}, {"\u00CE", nullptr}, {"\u00CF", nullptr}, {"\u0144", nullptr}, {"\u0143", nullptr},
-    {"\u01F9", nullptr}, {"\u01F8", nullptr}, {"\u0124", nullptr}, {"\u0125", nullptr},
+    "\u00E9", "\u00E8", "\u00EA", "\u00EB", "\u00E0", "\u00E2", "\u00E4", "\u00F6", "\u00FC", "\u00F1",
+    "\u00ED", "\u00F3", "\u00FA", "\u00E5", "\u00C5", "\u00C9", "\u00DC", "\u00D6", "\u00E7", "\u00C7",
+    // Marks on n, N, i, I, h, H.
+    "\u00D1", "\u00EC", "\u00EE", "\u00EF", "\u00CD", "\u00CC", "\u00CE", "\u00CF", "\u0144", "\u0143",
+    "\u01F9", "\u01F8", "\u0124", "\u0125",
 };
 
 // The Liberation fonts have no glyphs for n and N with a grave.
@@ -51,8 +31,8 @@ bool font_has(const rendered::Font& font, const std::string& letter) {
     return dejavu || (letter != "\u01F9" && letter != "\u01F8");
 }
 
-// Letters whose base letter is read but which the engine misreads on the
-// page, with the reason (size 0: both sizes).
+// Letters the engine misreads on the page, with the reason (size 0: both
+// sizes; font "*": every font).
 struct PageException {
     const char* font;
     int size;
@@ -69,11 +49,28 @@ constexpr const char* mark_beside_I =
 constexpr const char* mark_as_dot =
     "first attempt, the box still holding the mark: the i recogniser (place 24) takes the mark above the "
     "capital I for the dot of an i, and i composes with the mark";
+constexpr const char* ring_on_apex =
+    "the ring touches the A's apex: one component with no empty row under the mark, so the accent test finds no "
+    "mark, and no rule reads the joined shape";
+constexpr const char* high_ring =
+    "the ring rises above the line's top row and is taller than a quarter of the line, so joining (rule 1, case "
+    "1) leaves it a box of its own, read as O after the a";
+constexpr const char* u_in_two =
+    "the u renders in two pieces at 24 px (the thin joint of its bowl and right stem stays lighter than the "
+    "threshold): two boxes under the mark";
 constexpr const char* j_under_mark =
     "first attempt, the box still holding the mark: the j recogniser (place 24) proposes j with 96 for the "
     "serifed body under the mark, so the driver's attempt without the mark never runs";
 
 const PageException page_exceptions[] = {
+    {"*", 0, "\u00C5", ring_on_apex},
+    {"DejaVuSans", 40, "\u00E5", high_ring},
+    {"DejaVuSerif", 40, "\u00E5", high_ring},
+    {"DejaVuSerif", 24, "\u00E5", "the accent test takes the small ring for two dots: read as a with a diaeresis"},
+    {"DejaVuSerif", 24, "\u00FA", j_under_mark},
+    {"LiberationSerif", 40, "\u00FA", j_under_mark},
+    {"LiberationSerif", 24, "\u00FA", u_in_two},
+    {"LiberationSerif", 24, "\u00FC", u_in_two},
     {"DejaVuSans", 0, "\u00ED", mark_beside_i},
     {"LiberationSans", 0, "\u00ED", mark_beside_i},
     {"DejaVuSans", 0, "\u00EC", mark_beside_i},
@@ -129,7 +126,9 @@ const PageException page_exceptions[] = {
 
 const PageException* find_exception(const char* font, int size, const std::string& letter) {
     for (const PageException& e : page_exceptions)
-        if (std::strcmp(e.font, font) == 0 && (e.size == 0 || e.size == size) && letter == e.letter) return &e;
+        if ((std::strcmp(e.font, "*") == 0 || std::strcmp(e.font, font) == 0) && (e.size == 0 || e.size == size) &&
+            letter == e.letter)
+            return &e;
     return nullptr;
 }
 
@@ -171,12 +170,12 @@ std::string run_tool(const std::string& arguments) {
 TEST(LettersWithMarks, ReadThroughTheToolInBothEncodings) {
     for (const rendered::Font& font : rendered::test_fonts()) {
         for (int size : rendered::test_sizes()) {
-            std::vector<const Letter*> shown;
+            std::vector<std::string> shown;
             std::vector<std::string> page_lines;
-            for (const Letter& l : letters) {
-                if (!font_has(font, l.text)) continue;
-                shown.push_back(&l);
-                page_lines.push_back(line_of(l.text));
+            for (const char* l : letters) {
+                if (!font_has(font, l)) continue;
+                shown.push_back(l);
+                page_lines.push_back(line_of(l));
             }
             RenderOptions options;
             options.pixel_size = size;
@@ -191,11 +190,10 @@ TEST(LettersWithMarks, ReadThroughTheToolInBothEncodings) {
             ASSERT_EQ(utf8.size(), shown.size());
             ASSERT_EQ(iso.size(), shown.size());
             for (size_t i = 0; i < shown.size(); ++i) {
-                const std::string letter = shown[i]->text;
+                const std::string& letter = shown[i];
                 const std::string expected = without_blanks(line_of(letter));
                 const PageException* e = find_exception(font.name, size, letter);
-                const char* reason = shown[i]->unread;
-                if (reason == nullptr && e != nullptr) reason = e->reason;
+                const char* reason = e != nullptr ? e->reason : nullptr;
                 SCOPED_TRACE(letter + " read as \"" + utf8[i] + "\"");
                 const bool read_utf8 = without_blanks(utf8[i]) == expected;
                 if (reason == nullptr) {

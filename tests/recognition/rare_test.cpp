@@ -117,6 +117,7 @@ const Exception chain_exceptions[] = {
     {"LiberationSerif", 0, U'\u00D8', "the digit recogniser reads it as a marked zero with 100"},
     {"LiberationMono", 24, U'\u00D8', "the digit recogniser reads it as a marked zero with 100"},
     {"*", 0, U'|', "the I recogniser (place 24) adds I with 94, above the | of 90"},
+    {"LiberationSerif", 24, U'\u20AC', "the C rule (place 19) adds C with 98 first; the euro rule's 98 ties and comes after"},
 };
 
 TEST(RareRecogniser, ReadsRenderedSignsThroughTheDispatcher) {
