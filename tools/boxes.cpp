@@ -1,0 +1,217 @@
+// boxes: what the engine made of each box of a page, for finding why a
+// character is misread. Renders the text (or reads a PGM page), runs the
+// pipeline and lists every box in reading order with its code, candidates,
+// bounds and line rows. --draw N draws box N as it lies on the page with its
+// line rows; --ask N recognises box N again and shows what each recogniser
+// adds on its own.
+//   boxes [--font NAME] [--size PX] [--degraded SEED] [--page FILE.pgm]
+//         [--draw N] [--ask N] [--mode M] TEXT_LINE...
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/box.h"
+#include "core/candidates.h"
+#include "core/job.h"
+#include "core/pixels.h"
+#include "engine/options.h"
+#include "engine/pipeline.h"
+#include "image/image_files.h"
+#include "recognition/dispatcher.h"
+#include "recognition/driver.h"
+#include "recognition/recognisers.h"
+#include "render.h"
+
+namespace {
+
+struct FontName {
+    const char* name;
+    const char* path;
+};
+
+const FontName font_names[] = {
+    {"DejaVuSans", fonts::dejavu_sans},         {"DejaVuSerif", fonts::dejavu_serif},
+    {"DejaVuMono", fonts::dejavu_mono},         {"LiberationSans", fonts::liberation_sans},
+    {"LiberationSerif", fonts::liberation_serif}, {"LiberationMono", fonts::liberation_mono},
+};
+
+std::string utf8(int c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string code_text(int c) {
+    if (c == unknown_code) return "?";
+    if (c == picture_code) return "<pic>";
+    if (c == 32) return "' '";
+    if (c == 10) return "\\n";
+    return utf8(c);
+}
+
+std::string candidates_text(const Box* b) {
+    std::string s;
+    for (int i = 0; i < b->candidate_count && i < candidate_slots; ++i)
+        s += " " + code_text(b->candidate_codes[i]) + ":" + std::to_string(b->candidate_weights[i]);
+    return s;
+}
+
+// The degradation of the accuracy tool.
+GreyPage degrade(const GreyPage& page, unsigned seed) {
+    const double skew = (seed % 2 == 0 ? 1 : -1) * (0.4 + 0.1 * (seed % 5));
+    GreyPage p = rotate_page(page, skew);
+    p = blur_page(p, 0.6);
+    p = lower_contrast(p, 60, 225);
+    p = add_noise(p, 14, seed);
+    return add_specks(p, 30, seed + 1);
+}
+
+void draw(const Box* b, int t) {
+    const int y0 = std::min(b->top, b->line_top > 0 ? b->line_top : b->top) - 1;
+    const int y1 = std::max(b->bottom, b->line_bottom) + 1;
+    for (int y = y0; y <= y1; ++y) {
+        std::string row;
+        for (int x = b->left - 1; x <= b->right + 1; ++x) row += get_pixel(b->pixmap, x, y) < t ? '#' : '.';
+        const char* mark = y == b->line_top ? " top" : y == b->line_mean ? " mean" : y == b->line_base ? " base"
+                           : y == b->line_bottom ? " bottom" : "";
+        std::printf("  %4d %s%s%s\n", y, row.c_str(), (y == b->top || y == b->bottom) ? " <" : "", mark);
+    }
+}
+
+struct Named {
+    const char* name;
+    int (*recognise)(GlyphContext*);
+};
+
+const Named recognisers[] = {
+    {"e", recognise_e},   {"f", recognise_f},   {"b", recognise_b},   {"d", recognise_d},
+    {"F", recognise_F},   {"u", recognise_u},   {"mu", recognise_mu}, {"v", recognise_v},
+    {"r", recognise_r},   {"m", recognise_m},   {"t", recognise_t},   {"s", recognise_s},
+    {"g", recognise_g},   {"x", recognise_x},   {"y", recognise_y},   {"z", recognise_z},
+    {"w", recognise_w},   {"a", recognise_a},   {"c", recognise_c},   {"L", recognise_L},
+    {"o", recognise_o},   {"p", recognise_p},   {"q", recognise_q},   {"ij", recognise_ij},
+    {"n", recognise_n},   {"M", recognise_M},   {"N", recognise_N},   {"h", recognise_h},
+    {"H", recognise_H},   {"k", recognise_k},   {"K", recognise_K},   {"digit", recognise_digit},
+    {"brackets", recognise_brackets}, {"signs", recognise_signs}, {"rare", recognise_rare},
+};
+
+Box fresh(const Box* b) {
+    Box c = box_copy(b);
+    c.candidate_count = 0;
+    c.code = unknown_code;
+    return c;
+}
+
+void ask(const Box* original, int t) {
+    Box whole = fresh(original);
+    whole.accent = 0;
+    whole.accent_count = 0;
+    const uint16_t r = recognise_box(&whole, t, 0);
+    std::printf("  recognise_box again: %s,%s; bounds %d..%d x %d..%d, accent %d/%d\n", code_text(r).c_str(),
+                candidates_text(&whole).c_str(), whole.left, whole.right, whole.top, whole.bottom,
+                whole.accent_count, whole.accent);
+    // The glyph as the driver's first attempt cuts it, from the tightened box.
+    Box b = fresh(&whole);
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    std::vector<uint8_t> buffer(static_cast<size_t>(w) * h);
+    Pixmap glyph{buffer.data(), 0, 0, 1};
+    if (copy_region(b.pixmap, b.left, b.top, w, h, &glyph, static_cast<int64_t>(buffer.size())) != 0) return;
+    isolate_glyph(&glyph, &b, t);
+    std::printf("  glyph %d x %d:\n", w, h);
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += get_pixel(&glyph, x, y) < t ? '#' : '.';
+        std::printf("    %3d %s\n", y, row.c_str());
+    }
+    for (int filter = 0; filter <= 2; ++filter) {
+        for (int dt : {0, 32, -32}) {
+            if (filter != 0 && dt != 0) continue;
+            current_job->pixel_filter += filter;
+            Box d = fresh(&b);
+            const int code = recognise_glyph(&d, &glyph, t + dt);
+            std::printf("  dispatcher (filter +%d, t %+d): %s,%s\n", filter, dt, code_text(code & 0xFFFF).c_str(),
+                        candidates_text(&d).c_str());
+            Box l = fresh(&b);
+            const int lc = recognise_l(&l, &glyph, t + dt) & 0xFFFF;
+            if (l.candidate_count > 0 || lc != unknown_code)
+                std::printf("    l: %s,%s\n", code_text(lc).c_str(), candidates_text(&l).c_str());
+            for (const Named& n : recognisers) {
+                Box c = fresh(&b);
+                GlyphContext g = glyph_context(&c, &glyph, t + dt);
+                const int code = n.recognise(&g) & 0xFFFF;
+                if (c.candidate_count > 0 || code != unknown_code)
+                    std::printf("    %s: %s,%s\n", n.name, code_text(code).c_str(), candidates_text(&c).c_str());
+            }
+            current_job->pixel_filter -= filter;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string font = "DejaVuSans", page_file, mode = "8";
+    int size = 40, draw_index = -1, ask_index = -1, seed = -1;
+    std::vector<std::string> lines;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool v = i + 1 < argc;
+        if (a == "--font" && v) font = argv[++i];
+        else if (a == "--size" && v) size = std::atoi(argv[++i]);
+        else if (a == "--degraded" && v) seed = std::atoi(argv[++i]);
+        else if (a == "--page" && v) page_file = argv[++i];
+        else if (a == "--draw" && v) draw_index = std::atoi(argv[++i]);
+        else if (a == "--ask" && v) ask_index = std::atoi(argv[++i]);
+        else if (a == "--mode" && v) mode = argv[++i];
+        else lines.push_back(a);
+    }
+    std::string path = page_file;
+    if (path.empty()) {
+        const char* font_path = nullptr;
+        for (const FontName& f : font_names)
+            if (font == f.name) font_path = f.path;
+        if (font_path == nullptr) font_path = font.c_str();
+        RenderOptions r;
+        r.pixel_size = size;
+        GreyPage page = render_text(font_path, lines, r).page;
+        if (seed >= 0) page = degrade(page, static_cast<unsigned>(seed));
+        path = make_temp_file(".pgm");
+        write_pgm_file(path, page);
+    }
+    ActiveJob active;
+    Job* job = &active.job;
+    std::string arg0 = "boxes", m = "-m", f = "-f", u = "UTF8";
+    char* args[] = {arg0.data(), m.data(), mode.data(), f.data(), u.data(), path.data()};
+    if (parse_options(job, 6, args) == ParseResult::stop) return 1;
+    const Status s = read_page(job);
+    if (page_file.empty()) std::remove(path.c_str());
+    if (!s.ok()) {
+        std::fprintf(stderr, "boxes: %s\n", s.reason.c_str());
+        return 1;
+    }
+    run_pipeline(job);
+    std::printf("avg %dx%d, space %d (gap %d, pitch %d%s)\n", job->avg_width, job->avg_height, job->space_width,
+                job->gap_space, job->pitch, job->fixed_pitch ? ", fixed" : "");
+    int index = 0;
+    for_each_item<Box>(&job->boxes, [&](Box* b) {
+        std::printf("%3d %-4s %4d..%-4d x %4d..%-4d line %d (%d %d %d %d) acc %d/%d%s\n", index,
+                    code_text(b->code).c_str(), b->left, b->right, b->top, b->bottom, b->line, b->line_top,
+                    b->line_mean, b->line_base, b->line_bottom, b->accent_count, b->accent,
+                    candidates_text(b).c_str());
+        if (index == draw_index) draw(b, job->threshold);
+        if (index == ask_index) ask(b, job->threshold);
+        ++index;
+    });
+    return 0;
+}
