@@ -55,11 +55,27 @@ struct Options {
     std::vector<std::string> conditions = {"clean", "degraded"};
     std::string font;                  // only this font when set
     std::u32string count;              // count only these characters
-    std::string real_dir = std::string(INKREAD_SOURCE_DIR) + "/../shared/samples/real-pages";
+    std::string real_dir;              // empty: the first of default_real_dirs that exists
     std::string peer;                  // read the pages with this other program instead
     int jobs = 2;
     bool show = false;                 // print the expected and the read text
 };
+
+// Where the real pages lie beside the repository: next to the main checkout,
+// or two levels up from a worktree.
+const char* const default_real_dirs[] = {"/../shared/samples/real-pages", "/../../shared/samples/real-pages"};
+
+std::string real_pages_dir(const Options& o) {
+    if (!o.real_dir.empty()) return o.real_dir;
+    for (const char* d : default_real_dirs) {
+        const std::string dir = std::string(INKREAD_SOURCE_DIR) + d;
+        if (FILE* f = std::fopen((dir + "/phototest.txt").c_str(), "rb")) {
+            std::fclose(f);
+            return dir;
+        }
+    }
+    return std::string(INKREAD_SOURCE_DIR) + default_real_dirs[0];
+}
 
 // One page to read: rendered (font, size, condition) or a real file.
 struct Page {
@@ -333,8 +349,8 @@ std::vector<Page> plan(const Options& o) {
             for (const char* name : {"phototest.tif", "phototest_2.tif"}) {
                 Page p;
                 p.kind = "real", p.font = name, p.condition = "scan";
-                p.file = o.real_dir + "/" + name;
-                p.expected_file = o.real_dir + "/phototest.txt";
+                p.file = real_pages_dir(o) + "/" + name;
+                p.expected_file = real_pages_dir(o) + "/phototest.txt";
                 pages.push_back(p);
             }
         }
