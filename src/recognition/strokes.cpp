@@ -143,10 +143,15 @@ bool l_stroke_fits(const Glyph& s, int& weight, int& smax, int& wt) {
     if ((4 * smin < tmax || 2 * w < 3 * g_after) && (g.right_gap(h - 1) > 3 * w / 8 || g.left_gap(h - 1) > 3 * w / 8))
         return false;
 
-    // Ends of the stroke: not both wider than the stem (an I with serifs).
+    // Ends of the stroke: not both wider than the stem (an I with serifs). A
+    // top that reaches out to the left only, from its first row, is the flag
+    // of a serif l rather than the bar of an I (or the sloping arm of a 1).
     wt = std::max(s.stroke_width(0), s.stroke_width(1));
     const int wb = std::max(s.stroke_width(h - 1), s.stroke_width(h - 2));
-    if (smax + w / 8 + 1 < wt && smax + w / 8 + 1 < wb) return false;
+    const int stem_right_gap = std::max({g.right_gap(h / 4), g.right_gap(h / 2), g.right_gap(3 * h / 4)});
+    const bool l_flag = std::min(g.right_gap(0), g.right_gap(1)) + w / 8 >= stem_right_gap &&
+                        g.left_gap(0) <= g.left_gap(2) + w / 8;
+    if (smax + w / 8 + 1 < wt && smax + w / 8 + 1 < wb && !l_flag) return false;
 
     if (!l_top_edge_fits(s)) return false;
 

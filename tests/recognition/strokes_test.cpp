@@ -29,19 +29,13 @@ struct Exception {
     const char* reason;
 };
 
-const char* const serif_l =
-    "l rule, step 6 (ends of the stroke): the flag at the top and the foot serif are both wider than "
-    "smax + W/8 + 1, the shape of a serif I; recognise_ij's I rule then finds the serifs unequal";
 const char* const sans_I =
     "a bare stroke: the l rule gives 99 (100 capped at 99 by step 35), the I rule 98 (step 16: right_gap(H/4) < 2; "
     "step 19: the box is full); context correction settles I and l";
 
 const Exception stroke_exceptions[] = {
-    {"DejaVuSerif", 24, 'l', 0, serif_l},    {"DejaVuSerif", 40, 'l', 0, serif_l},
-    {"LiberationSerif", 40, 'l', 0, serif_l}, {"LiberationMono", 24, 'l', 0, serif_l},
-    {"LiberationMono", 40, 'l', 0, serif_l}, {"DejaVuSans", 24, 'I', 'l', sans_I},
-    {"DejaVuSans", 40, 'I', 'l', sans_I},    {"LiberationSans", 24, 'I', 'l', sans_I},
-    {"LiberationSans", 40, 'I', 'l', sans_I},
+    {"DejaVuSans", 24, 'I', 'l', sans_I},     {"DejaVuSans", 40, 'I', 'l', sans_I},
+    {"LiberationSans", 24, 'I', 'l', sans_I}, {"LiberationSans", 40, 'I', 'l', sans_I},
 };
 
 TEST(StrokeRecognisers, ReadRenderedStrokesAsThemselves) {
@@ -141,6 +135,40 @@ TEST(StrokeRecognisers, NoLForLowOrWideBoxes) {
         TestGlyph& g = d->glyph;
         EXPECT_EQ(recognise_l(&g.box, &g.image, g.context.threshold), unknown_code) << c.what;
         EXPECT_EQ(g.box.candidate_count, 0) << c.what << ": " << rendered::candidates_text(g.box);
+    }
+}
+
+// Step 6 of the l rule: a stroke whose top and foot are both much wider than
+// its stem is an I with serifs, unless the top reaches out to the left only,
+// from its first row: the flag of a serif l. The top of a 2, whose stroke
+// swings right below it, is no such flag.
+TEST(StrokeRecognisers, TheEndsOfTheStroke) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;
+        bool l;
+    };
+    const std::vector<Case> cases = {
+        {"serif l, flag to the left",
+         {"#####..", "#####..", "..###..", "..###..", "..###..", "..###..", "..###..", "..###..", "..###..",
+          "..###..", "..###..", "..###..", "..###..", "..###..", "#######", "#######"},
+         true},
+        {"serif I, bar on both sides",
+         {"#######", "#######", "..###..", "..###..", "..###..", "..###..", "..###..", "..###..", "..###..",
+          "..###..", "..###..", "..###..", "..###..", "..###..", "#######", "#######"},
+         false},
+        {"a 2 whose stroke swings right below its top",
+         {".######...", "#########.", "####.####.", ".......##.", ".......###", ".......###", "......###.",
+          "......###.", ".....###..", "...####...", "..####....", "..###.....", ".###......", "##########",
+          "##########", "...#.###.."},
+         false},
+    };
+    for (const Case& c : cases) {
+        JobScope scope;
+        std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(c.rows, 2, 6, 17, 21);
+        TestGlyph& g = d->glyph;
+        recognise_l(&g.box, &g.image, g.context.threshold);
+        EXPECT_EQ(candidate_weight(&g.box, 'l') > 0, c.l) << c.what << ": " << rendered::candidates_text(g.box);
     }
 }
 
