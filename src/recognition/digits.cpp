@@ -141,8 +141,9 @@ bool footless_stem_is_single(const ShapeView& g, int h) {
 }
 
 // The stem of a 1: a straight stroke from the flag's top down to the foot,
-// of even width and with a foot of equal halves. Gives the stem's top column xt.
-bool one_stem_fits(const Glyph& d, int& weight, int& xt) {
+// of even width and with a foot of equal halves. Gives the stem's top and
+// bottom columns xt and xb.
+bool one_stem_fits(const Glyph& d, int& weight, int& xt, int& xb) {
     const ShapeView& g = d;
     const int w = d.w, h = d.h;
 
@@ -150,7 +151,7 @@ bool one_stem_fits(const Glyph& d, int& weight, int& xt) {
     const int yb = 7 * h / 8 - 1;
     const int a = g.left_gap(yb);
     const int b = a + g.ink_run(a, yb, dir_right, w) - 1;
-    int xb = (a + b) / 2;
+    xb = (a + b) / 2;
     xt = w - 1 - g.right_gap(1) - (b - xb) / 2;
     const int slant = (xt - xb + 4) / 8;
     xt = xt + slant;
@@ -184,7 +185,7 @@ bool one_stem_fits(const Glyph& d, int& weight, int& xt) {
 
 // The flag of a 1 reaches out to the upper left of the stem, whose top-left
 // contour and width fit a 1.
-bool one_flag_fits(const Glyph& d, bool footed, int xt, int& weight) {
+bool one_flag_fits(const Glyph& d, bool footed, int xt, int xb, int& weight) {
     const GlyphContext& c = *d.context;
     const ShapeView& g = d;
     const ShapeView& page = d.page;
@@ -215,11 +216,17 @@ bool one_flag_fits(const Glyph& d, bool footed, int xt, int& weight) {
 
     if (!(g.right_gap(3 * h / 4) <= w / 2 || !page.has_ink(w - 1 - w / 4, w - 1, h - 2, h - 1))) return false;
 
-    // Top profile: the flag starts lower at the left than the stem's top.
+    // Top profile: the flag starts lower at the left than the stem's top. A
+    // flat flag that droops only a little at its end, as in DejaVu Sans, is a
+    // 1's flag too when the stem stands upright (unlike a 7's), but less sure:
+    // an l's flag may droop as much.
     const int bz = g.top_gap(w / 8);
     int mt = h;
     for (int x = w / 2; x < 3 * w / 4; ++x) mt = std::min(mt, g.top_gap(x));
-    if (!(mt >= h / 2 || mt + h / 16 < bz)) return false;
+    if (!(mt >= h / 2 || mt + h / 16 < bz)) {
+        if (!(mt + h / 32 < bz && xt - xb <= w / 8)) return false;
+        penalise(weight, 96);
+    }
 
     if (!(g.left_gap(h / 8) + g.right_gap(7 * h / 8) - w <= w / 4)) return false;
 
@@ -256,9 +263,9 @@ int rule_1(const Glyph& d) {
         if (!footless_stem_is_single(g, h)) return next_rule;
     }
 
-    int xt;
-    if (!one_stem_fits(d, weight, xt)) return next_rule;
-    if (!one_flag_fits(d, footed, xt, weight)) return next_rule;
+    int xt, xb;
+    if (!one_stem_fits(d, weight, xt, xb)) return next_rule;
+    if (!one_flag_fits(d, footed, xt, xb, weight)) return next_rule;
 
     // A flag that starts below the top: reject the shapes of 7, 4 and the like.
     const int t0 = g.top_gap(0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/candidates.h"
 #include "recognition/recognisers.h"
 #include "rendered_glyphs.h"
 
@@ -26,9 +27,8 @@ struct Exception {
 
 const Exception digit_exceptions[] = {
     {"DejaVuSans", 24, '1',
-     "rule for 1, step 12 (top profile): the flag is flat, its top row is the stem's top row, so mt = 0 is "
-     "neither >= H/2 nor + H/16 below bz = top_gap(W/8)"},
-    {"DejaVuSans", 40, '1', "rule for 1, step 12 (top profile), as at 24 px: mt = 0, bz = 1, H/16 = 1"},
+     "rule for 1, step 12 (top profile): at threshold 160 the flat flag's end lies in the stem's top row "
+     "(mt = bz = 0); the droop shows only at the driver's darker threshold"},
     {"DejaVuSans", 24, '2',
      "rule for 2, step 2: the top stroke reaches column W/9 = 1 of row 0 but not the right corner (columns "
      "W-1-W/9..W-1), so the two corner tests differ"},
@@ -87,6 +87,43 @@ TEST(DigitRecogniser, FilteredThreeIsStillReturned) {
     EXPECT_EQ(g->box.candidate_count, 0);
 }
 
+// Rule for 1, step 12: a flat flag whose end droops by a sixteenth of the
+// height or less (DejaVu Sans at 40 px) still makes a 1 when the stem stands
+// upright, below the weight of an l; a 7 with a speck over its bar, whose
+// stem slants, gets no 1 from such a droop.
+TEST(DigitRecogniser, AFlagThatDroopsALittle) {
+    const std::vector<const char*> one = {
+        "....#######.......", "###########.......", "###########.......", "####...####.......",
+        ".......####.......", ".......####.......", ".......####.......", ".......####.......",
+        ".......####.......", ".......####.......", ".......####.......", ".......####.......",
+        ".......####.......", ".......####.......", ".......####.......", ".......####.......",
+        ".......####.......", ".......####.......", ".......####.......", ".......####.......",
+        ".......####.......", ".......####.......", ".......####.......", ".......####.......",
+        ".......####.......", ".......####.......", ".#################", ".#################",
+        ".#################"};
+    const std::vector<const char*> seven = {
+        ".....##......#......", ".###################", ".###################", "####################",
+        ".###............####", ".##.............###.", ".##............####.", "..#............####.",
+        "..............####..", "..............####..", ".............####...", ".............####...",
+        ".............###....", "............####....", "............###.....", "............###.....",
+        "...........####.....", "...........###......", "..........###.......", "..........###.......",
+        ".........####.......", ".........###........", "........####........", "........####........",
+        ".......####.........", ".......###..........", ".......###..........", "......####..........",
+        "......####..........", "......###..........."};
+    JobScope scope;
+    std::unique_ptr<rendered::Drawn> d1 = rendered::draw_glyph(one, 1, 9, 30, 38);
+    d1->glyph.context.tall = 1;
+    recognise_digit(&d1->glyph.context);
+    const int w1 = candidate_weight(&d1->glyph.box, '1');
+    EXPECT_GT(w1, 0) << rendered::candidates_text(d1->glyph.box);
+    EXPECT_LT(w1, 99) << rendered::candidates_text(d1->glyph.box);
+
+    std::unique_ptr<rendered::Drawn> d7 = rendered::draw_glyph(seven, 1, 9, 31, 39);
+    d7->glyph.context.tall = 1;
+    recognise_digit(&d7->glyph.context);
+    EXPECT_EQ(candidate_weight(&d7->glyph.box, '1'), 0) << rendered::candidates_text(d7->glyph.box);
+}
+
 // Drawn boxes: a box lower than 4 rows gets no digit, a box 2 pixels wide at most a 1.
 TEST(DigitRecogniser, TinyBoxesGetNoRingDigit) {
     struct Case {
@@ -123,8 +160,6 @@ struct PageException {
     char digit;
 };
 const PageException page_exceptions[] = {
-    {"DejaVuSans", 24, '1'},
-    {"DejaVuSans", 40, '1'},
     {"LiberationSerif", 24, '2'},
 };
 
@@ -165,9 +200,10 @@ constexpr const char* ball_two_as_Z =
     "retry with a thicker threshold; a 0 between Z's then has letters on both sides and context correction "
     "makes it O";
 const LineMisread line_misreads[] = {
-    {"DejaVuSans", 40, 5, "2O.50",
-     "the O rule gives the plain ring O 99, tying the digit rule's 0 99, and O is added first; the unread 1 "
-     "before it is no character below 256, so context correction leaves the box alone"},
+    {"DejaVuSans", 40, 5, "12O.50",
+     "the O rule gives the plain ring O 99, tying the digit rule's 0 99, and O is added first; a word space "
+     "is inserted between the 2 and the 0 (the page's gap estimate lies below the gap after a 2), so context "
+     "correction sees a blank, not a digit, before the O"},
     {"LiberationSerif", 24, 2, "1Z.05.ZOZ4", ball_two_as_Z},
     {"LiberationSerif", 24, 3, "ZOZ4-05-1Z", ball_two_as_Z},
     {"LiberationSerif", 24, 5, "1ZO.50", ball_two_as_Z},
