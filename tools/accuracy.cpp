@@ -59,6 +59,7 @@ struct Options {
     std::string peer;                  // read the pages with this other program instead
     int jobs = 2;
     bool show = false;                 // print the expected and the read text
+    std::string errors_file;           // --errors: every page's edits, one line each, for comparing two runs
 };
 
 // Where the real pages lie beside the repository: next to the main checkout,
@@ -308,6 +309,8 @@ bool parse_options(int argc, char** argv, Options& o) {
             if (o.peer != "ocrad" && o.peer != "tesseract") return false;
         } else if (a == "--jobs" && has_value) {
             o.jobs = std::clamp(std::atoi(argv[++i]), 1, 64);
+        } else if (a == "--errors" && has_value) {
+            o.errors_file = argv[++i];
         } else if (a == "--show") {
             o.show = true;
         } else {
@@ -470,7 +473,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: accuracy [--text prose,digits,symbols,real] [--chars CHARS] [--sizes 20,30,40,50]\n"
                      "                [--conditions clean,degraded] [--font NAME] [--count CHARS] [--real DIR]\n"
-                     "                [--peer ocrad|tesseract] [--jobs N] [--show]\n");
+                     "                [--peer ocrad|tesseract] [--jobs N] [--show] [--errors FILE]\n");
         return 2;
     }
     std::vector<Page> pages = plan(o);
@@ -498,6 +501,7 @@ int main(int argc, char** argv) {
     };
     std::map<std::string, Sum> sums;  // by kind and condition
     std::map<Confusion, int> all_confusions;
+    FILE* edits_out = o.errors_file.empty() ? nullptr : std::fopen(o.errors_file.c_str(), "w");
     std::printf("%-8s %-16s %4s %-9s %6s %6s %7s  %s\n", "text", "font", "px", "condition", "chars", "errors", "CER %",
                 "confusions (expected->read:count)");
     for (const Page& p : pages) {
@@ -509,6 +513,10 @@ int main(int argc, char** argv) {
         const Score s = score(p.expected, p.read, o.count);
         std::map<Confusion, int> confusions;
         for (const Confusion& e : s.edits) ++confusions[e], ++all_confusions[e];
+        if (edits_out != nullptr)
+            for (const auto& [c, n] : confusions)
+                std::fprintf(edits_out, "%s\t%s\t%d\t%s\t%s\t%s\t%d\n", p.kind.c_str(), p.font.c_str(), p.size,
+                             p.condition.c_str(), shown(c.first).c_str(), shown(c.second).c_str(), n);
         std::printf("%-8s %-16s %4d %-9s %6ld %6zu %7.2f %s\n", p.kind.c_str(), p.font.c_str(), p.size,
                     p.condition.c_str(), s.chars, s.edits.size(), rate(static_cast<long>(s.edits.size()), s.chars),
                     confusion_list(confusions, 8, " ").c_str());
@@ -517,6 +525,7 @@ int main(int argc, char** argv) {
         sum.chars += s.chars;
         sum.errors += static_cast<long>(s.edits.size());
     }
+    if (edits_out != nullptr) std::fclose(edits_out);
     std::printf("\nsummary (CER %%):\n");
     long chars = 0, errors = 0;
     for (const auto& [name, sum] : sums) {

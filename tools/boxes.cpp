@@ -203,6 +203,11 @@ int main(int argc, char** argv) {
     run_pipeline(job);
     std::printf("avg %dx%d, space %d (gap %d, pitch %d%s)\n", job->avg_width, job->avg_height, job->space_width,
                 job->gap_space, job->pitch, job->fixed_pitch ? ", fixed" : "");
+    std::printf("skew %d over width %d; lines:", job->lines.skew, job->page.width);
+    for (int i = 1; i < job->lines.count; ++i)
+        std::printf(" [%d %d %d %d | %d..%d]", job->lines.top[i], job->lines.mean[i], job->lines.base[i],
+                    job->lines.bottom[i], job->lines.left[i], job->lines.right[i]);
+    std::printf("\n");
     int index = 0;
     for_each_item<Box>(&job->boxes, [&](Box* b) {
         std::printf("%3d %-4s %4d..%-4d x %4d..%-4d line %d (%d %d %d %d) acc %d/%d%s\n", index,
