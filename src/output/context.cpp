@@ -44,11 +44,38 @@ int stroke_by_context(const Box* b, const Box* p, const Box* n, const Box* pp) {
     return 0;
 }
 
-// O or 0 by the neighbours; 0 when none fits.
-int round_by_context(const Box* p, const Box* n) {
-    const int pc = p->code, nc = n->code;
-    if ((is_white(pc) && is_letter(nc)) || (is_letter(pc) && is_letter(nc))) return 'O';
-    if (is_digit(pc) || is_digit(nc)) return '0';
+bool is_round(int c) { return c == 'O' || c == '0'; }
+
+// The code of the first box from `from` on in one direction (next or prev)
+// that is not itself an O or 0 still to be judged, passing also a decimal
+// point or comma that stands between such a box and a digit: the neighbour
+// that tells whether a run of round characters lies inside a number. 0 at
+// the end of the list.
+int beyond_rounds(const Node* from, bool forward) {
+    auto step = [forward](const Node* x) { return forward ? x->next : x->prev; };
+    auto code = [](const Node* x) { return static_cast<const Box*>(x->data)->code; };
+    for (const Node* x = from; x != nullptr; x = step(x)) {
+        const int c = code(x);
+        if (is_round(c)) continue;
+        const Node* after = step(x);
+        if ((c == '.' || c == ',') && after != nullptr && (is_round(code(after)) || is_digit(code(after)))) continue;
+        return c;
+    }
+    return '\n';
+}
+
+// O or 0 (or o read for 0) by the neighbours; 0 when none fits. Neighbours
+// that are O or 0 themselves are looked past, and so are the decimal signs
+// between them and digits, so that the zeros of 33.00 or 1,250.00 follow the
+// digits around them. The start or end of the text counts as a line break.
+int round_by_context(const Box* b, const Node* node) {
+    auto code_of = [](const Node* x) { return x != nullptr ? static_cast<const Box*>(x->data)->code : '\n'; };
+    const int pc = code_of(node->prev), nc = code_of(node->next);
+    const int pr = node->prev != nullptr ? beyond_rounds(node->prev, false) : '\n';
+    const int nr = node->next != nullptr ? beyond_rounds(node->next, true) : '\n';
+    if (b->code == 'o') return !is_letter(pc) && !is_letter(nc) && (is_digit(pr) || is_digit(nr)) ? '0' : 0;
+    if ((is_white(pc) && is_letter(nr)) || (is_letter(pr) && is_letter(nr))) return 'O';
+    if (is_digit(pr) || is_digit(nr)) return '0';
     return 0;
 }
 
@@ -89,17 +116,18 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
     }
     if (!eligible(b, p, n)) return;
 
-    if (p != nullptr && n != nullptr) {
+    int e = 0;
+    if (one_of(b->code, "O0o")) {
+        e = round_by_context(b, node);
+    } else if (p != nullptr && n != nullptr && one_of(b->code, "Il1|")) {
         const Box* pp = node->prev->prev != nullptr ? static_cast<const Box*>(node->prev->prev->data) : nullptr;
-        int e = 0;
-        if (one_of(b->code, "Il1|")) e = stroke_by_context(b, p, n, pp);
-        else if (one_of(b->code, "O0")) e = round_by_context(p, n);
-        if (e != 0 && candidate_weight(b, e) > 0) b->code = static_cast<uint16_t>(e);
-
-        if (is_upper(b->code) && is_lower(p->code) && is_lower(n->code) &&
-            2 * (b->left - p->right) > 3 * (n->left - b->right))
-            insert_space_before(job, page, b, p);
+        e = stroke_by_context(b, p, n, pp);
     }
+    if (e != 0 && candidate_weight(b, e) > 0) b->code = static_cast<uint16_t>(e);
+
+    if (p != nullptr && n != nullptr && is_upper(b->code) && is_lower(p->code) && is_lower(n->code) &&
+        2 * (b->left - p->right) > 3 * (n->left - b->right))
+        insert_space_before(job, page, b, p);
     if (p == nullptr) return;
     if (p->code == ' ' && one_of(b->code, ".,;:!?)") && p->right - p->left < 2 * job->avg_width) drop(job, p);
 }

@@ -77,17 +77,6 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     EXPECT_EQ(with_options.out, printed(markers_to_brackets(recognise_image(png.c_str(), -1, options).text)));
 }
 
-// Lines of the sample page's text (samples/page.txt) that the tool does not
-// print right yet, by their place in the tool's output, with the reason.
-struct SampleMisread {
-    size_t line;
-    const char* reason;
-};
-const SampleMisread sample_misreads[] = {
-    {3, "the zeros of 1,250.00 read as O: the O rule gives a plain ring O 99, tying the digit rule's 0 99, and "
-        "O is added first; context correction looks only at the direct neighbours, and '.' is no digit"},
-};
-
 TEST_F(ToolTest, TheSamplePageLineByLine) {
     // The page the README's first command reads, against its whole text.
     const std::string sample = std::string(INKREAD_SOURCE_DIR) + "/samples/page";
@@ -102,18 +91,7 @@ TEST_F(ToolTest, TheSamplePageLineByLine) {
     EXPECT_EQ(png.err, "");
     const std::vector<std::string> got = split_lines(png.out);
     ASSERT_EQ(got.size(), expected.size()) << png.out;
-    for (size_t i = 0; i < got.size(); ++i) {
-        const auto misread = std::find_if(std::begin(sample_misreads), std::end(sample_misreads),
-                                          [&](const SampleMisread& m) { return m.line == i; });
-        if (misread == std::end(sample_misreads))
-            EXPECT_EQ(got[i], expected[i]) << "line " << i;
-        else
-            EXPECT_NE(got[i], expected[i]) << "line " << i << " now read; drop the exception: " << misread->reason;
-    }
-    // What is read of the misread line already: the bar code whole, the
-    // numbers of the order line in their places.
-    EXPECT_EQ(got[0], "[INK-2026-4711]");
-    EXPECT_TRUE(got[3].starts_with("Order 4711: 12 items, 1,250.")) << got[3];
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
 }
 
 TEST_F(ToolTest, RectanglesAndBarCodes) {

@@ -72,6 +72,25 @@ TEST(ContextCorrection, ChoosesBetweenLookAlikesByTheirNeighbours) {
          {sure('2'), Cell{'l', {{'l', 100}, {'1', 90}}}, sure('3')},
          "2l3"},
         {"no box after it: no choice", {sure('2'), unsure('l', '1')}, "2l"},
+        // Runs of round characters in numbers follow the digits around them,
+        // across decimal points and commas.
+        {"the zeros after a decimal point are 0", {sure('3'), sure('.'), unsure('O', '0'), unsure('O', '0'), sure(' ')},
+         "3.00 "},
+        {"a zero before a comma and digits is 0",
+         {sure(' '), sure('1'), sure(','), sure('2'), sure('5'), unsure('O', '0'), sure('.'), unsure('O', '0'),
+          unsure('O', '0'), sure(' ')},
+         " 1,250.00 "},
+        {"leading zeros at the line's start are 0",
+         {sure('\n'), unsure('O', '0'), unsure('O', '0'), sure('4'), sure('9')},
+         "\n0049"},
+        {"an o read for a zero among digits is 0", {sure('2'), unsure('o', '0'), sure('4')}, "204"},
+        {"an o beside a letter stays o", {sure('2'), unsure('o', '0'), sure('f')}, "2of"},
+        {"an o in a word is never made O", {sure(' '), unsure('o', 'O'), sure('f')}, " of"},
+        {"O at a sentence's end stays O", {sure('N'), unsure('O', '0'), sure('.'), sure(' ')}, "NO. "},
+        {"the last box of the text ends a number too", {sure('5'), sure('.'), unsure('O', '0'), unsure('O', '0')},
+         "5.00"},
+        {"a point with no digit beyond is no bridge", {sure('3'), sure('.'), sure(' '), unsure('O', '0'), sure('K')},
+         "3. OK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
