@@ -5,6 +5,7 @@
 // takes a code that is among its own candidates.
 #include "output/context.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,6 +102,34 @@ void drop(Job* job, Box* p) {
     if (list_remove(&job->boxes, p) == 0) free_box(p);
 }
 
+bool is_ring(int c) { return c == 'o' || c == 'O' || c == '0' || c == 0xB0; }
+
+// A per cent sign printed as three components: a small ring at the top left
+// of a slanted stroke s, read as O, o or 0, and another at its bottom right.
+// Each ring is about as high as the upper or lower half of the stroke and
+// reaches over its edge.
+bool per_cent_parts(const Box* r1, const Box* s, const Box* r2) {
+    if (!is_ring(r1->code) || !is_ring(r2->code)) return false;
+    const int h = s->bottom - s->top, near = h / 8 + 1;
+    const bool upper_left = std::abs(r1->top - s->top) <= near && 8 * (r1->bottom - s->top) < 5 * h &&
+                            r1->left < s->left && r1->right + near >= s->left;
+    const bool lower_right = std::abs(r2->bottom - s->bottom) <= near && 8 * (r2->top - s->top) > 3 * h &&
+                             r2->right > s->right && r2->left <= s->right + near;
+    return h >= 7 && upper_left && lower_right;
+}
+
+// Makes s the per cent sign of the three parts and drops the two rings.
+void join_per_cent(Job* job, Box* r1, Box* s, Box* r2) {
+    s->left = std::min(s->left, r1->left);
+    s->right = std::max(s->right, r2->right);
+    s->top = std::min({s->top, r1->top, r2->top});
+    s->bottom = std::max({s->bottom, r1->bottom, r2->bottom});
+    s->candidate_count = 0;
+    add_candidate(s, '%', 99);
+    drop(job, r1);
+    drop(job, r2);
+}
+
 void correct_box(Job* job, Pixmap* page, Node* node) {
     Box* b = static_cast<Box*>(node->data);
     Box* p = node->prev != nullptr ? static_cast<Box*>(node->prev->data) : nullptr;
@@ -112,6 +141,10 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
         p->right - b->left < job->avg_width) {
         b->code = '"';
         drop(job, p);
+        return;
+    }
+    if (p != nullptr && n != nullptr && per_cent_parts(p, b, n)) {
+        join_per_cent(job, p, b, n);
         return;
     }
     if (!eligible(b, p, n)) return;

@@ -133,3 +133,45 @@ TEST(ContextCorrection, JoinsTwoQuotesIntoOne) {
 }
 
 }  // namespace
+
+// A per cent sign in three components (a ring at the top left of a slash and
+// another at its bottom right) becomes one box; rings of full height beside a
+// slash (a fraction of zeros) stay apart.
+TEST(ContextCorrection, JoinsTheThreePartsOfAPerCentSign) {
+    struct Part {
+        char code;
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"per cent", {{'9', 10, 20, 25, 49}, {'0', 30, 20, 43, 35}, {'/', 37, 20, 56, 49}, {'o', 50, 34, 63, 49}},
+         "9%"},
+        {"rings of full height", {{'0', 30, 20, 43, 49}, {'/', 37, 20, 56, 49}, {'0', 50, 20, 63, 49}}, "0/0"},
+        {"a letter instead of a ring", {{'c', 30, 20, 43, 35}, {'/', 37, 20, 56, 49}, {'o', 50, 34, 63, 49}}, "c/o"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScope scope;
+        set_blank_page(scope.job, 400, 80);
+        scope.job.avg_width = 14;
+        for (const Part& p : c.parts) {
+            Box* b = add_box(scope.job, p.left, p.top, p.right, p.bottom, static_cast<uint16_t>(p.code));
+            add_candidate(b, p.code, 99);
+        }
+        correct_by_context(&scope.job.page);
+        std::string out;
+        for (const Box* b : boxes_of(scope.job)) out += static_cast<char>(b->code);
+        EXPECT_EQ(out, c.expected);
+        if (c.expected == "9%") {
+            const Box* sign = boxes_of(scope.job)[1];
+            EXPECT_EQ(sign->left, 30);
+            EXPECT_EQ(sign->right, 63);
+            EXPECT_EQ(sign->top, 20);
+            EXPECT_EQ(sign->bottom, 49);
+        }
+    }
+}

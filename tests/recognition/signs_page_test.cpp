@@ -116,8 +116,6 @@ struct Exception {
     const char* reason;
 };
 
-constexpr const char* zero_and_slash =
-    "the two rings and the slash are three boxes on the page and joining leaves them apart: read as 0/0";
 constexpr const char* open_ampersand = "the upper loop of the & is open (one hole); neither & rule fits";
 constexpr const char* marked_zero = "the digit recogniser (place 32) reads it as a marked zero with 100";
 constexpr const char* six_arms = "six arms round a vertical bar: neither asterisk form fits (see the glyph tests)";
@@ -132,10 +130,6 @@ const Exception page_exceptions[] = {
     {"*", 0, U'|', "the I recogniser (place 24) adds I with 94, above the | of 90"},
     {"*", 0, U'\u00A2', "the bar is upright: column W/2 crosses 1 or 2 strokes, the cent rule needs 3"},
     {"*", 0, U'\u2022', "the bullet is round: its box holds background in the corners"},
-    {"DejaVuSans", 0, U'%', zero_and_slash},
-    {"DejaVuSerif", 0, U'%', zero_and_slash},
-    {"LiberationSans", 0, U'%', zero_and_slash},
-    {"LiberationSerif", 0, U'%', zero_and_slash},
     {"DejaVuSans", 0, U'&', open_ampersand},
     {"DejaVuSerif", 0, U'&', open_ampersand},
     {"DejaVuSans", 24, U'\u00C6', "AE rule, step 1: row 3H/4 crosses once"},
