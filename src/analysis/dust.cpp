@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/box.h"
 #include "core/job.h"
@@ -50,6 +51,19 @@ void fill_one_pixel_holes(Pixmap* page, const Box* b, int threshold) {
     }
 }
 
+// A speck is no larger than this share of the average character height (and
+// at least 3 pixels), the size of a period in small print.
+constexpr int speck_height_parts = 6;
+
+// Beyond this many specks the chaining of specks to kept ones runs one round
+// only: it compares every pair.
+constexpr size_t max_specks_chained = 2000;
+
+bool is_speck_sized(const Box* b, int limit) { return box_width(b) <= limit && box_height(b) <= limit; }
+
+// Gap between the spans a0..a1 and b0..b1: 0 when they overlap.
+int span_gap(int a0, int a1, int b0, int b1) { return std::max({0, b0 - a1 - 1, a0 - b1 - 1}); }
+
 }  // namespace
 
 void remove_dust() {
@@ -93,4 +107,62 @@ void remove_dust() {
         // Only boxes of character size and more: a small glyph's one-pixel counter is real.
         if (b->right - b->left > 16 && b->bottom - b->top > 30) fill_one_pixel_holes(page, b, threshold);
     });
+}
+
+void remove_isolated_specks() {
+    Job* job = current_job;
+    if (job->avg_height <= 0 || job->avg_width <= 0) return;
+    const int limit = std::max(3, job->avg_height / speck_height_parts);
+    const int near_x = job->avg_width, near_y = job->avg_height / 4;
+    // The larger boxes by left edge, for a window search around each speck.
+    std::vector<const Box*> large;
+    std::vector<Box*> specks;
+    int widest = 0;
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) {
+        Box* b = static_cast<Box*>(node->data);
+        if (b->code == picture_code || b->text != nullptr) continue;
+        if (is_speck_sized(b, limit)) {
+            specks.push_back(b);
+        } else {
+            large.push_back(b);
+            widest = std::max(widest, box_width(b));
+        }
+    }
+    if (specks.empty()) return;
+    std::sort(large.begin(), large.end(), [](const Box* a, const Box* b) { return a->left < b->left; });
+    auto near_large = [&](const Box* s) {
+        const int from = s->left - near_x - widest;
+        auto it = std::lower_bound(large.begin(), large.end(), from, [](const Box* b, int x) { return b->left < x; });
+        for (; it != large.end() && (*it)->left <= s->right + near_x + 1; ++it) {
+            const Box* o = *it;
+            if (span_gap(s->left, s->right, o->left, o->right) <= near_x &&
+                span_gap(s->top, s->bottom, o->top, o->bottom) <= near_y)
+                return true;
+        }
+        return false;
+    };
+    // A speck on the same rows as a kept one, within two average widths (the
+    // points of an ellipsis in a fixed pitch), is kept too.
+    std::vector<bool> kept(specks.size());
+    for (size_t i = 0; i < specks.size(); ++i) kept[i] = near_large(specks[i]);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < specks.size(); ++i) {
+            if (kept[i]) continue;
+            for (size_t j = 0; j < specks.size() && !kept[i]; ++j) {
+                const Box* s = specks[i];
+                const Box* o = specks[j];
+                if (kept[j] && span_gap(s->left, s->right, o->left, o->right) <= 2 * near_x &&
+                    span_gap(s->top, s->bottom, o->top, o->bottom) == 0)
+                    kept[i] = grew = true;
+            }
+        }
+        if (specks.size() > max_specks_chained) break;  // a page of noise: one round is enough
+    }
+    for (size_t i = 0; i < specks.size(); ++i) {
+        if (kept[i]) continue;
+        erase_rectangle(&job->page, specks[i]);
+        list_remove(&job->boxes, specks[i]);
+        free_box(specks[i]);
+    }
 }

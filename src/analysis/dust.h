@@ -7,3 +7,10 @@
 // Keeps box_count, sum_width and sum_height up to date and leaves every box's
 // accent_count 0. A dust_size below 0 is first estimated from the mean box size.
 void remove_dust();
+
+// Removes specks that no character stands near: boxes no larger than a small
+// period, with no larger box within half an average width beside them and a
+// quarter of an average height above or below (erasing their rectangles).
+// Runs once the average character size is known; a period, a comma, a quote,
+// the dot of an i and an accent all lie that close to a letter.
+void remove_isolated_specks();

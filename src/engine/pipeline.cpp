@@ -72,6 +72,7 @@ int run_pipeline(Job* job) {
     find_bar_codes(job);
     classify_pictures();
     absorb_pictures();
+    remove_isolated_specks();
     estimate_skew(job);
     find_text_lines(page, job->mode);
     report(20);

@@ -333,4 +333,46 @@ TEST(DustEndToEnd, RenderedTextKeepsItsGlyphsLosesSpecksAndFrame) {
     }
 }
 
+// Specks far from any character go; the small marks of the text stay: a
+// period after a word, the points of an ellipsis, a colon, the dots of i and
+// j, an accent, a comma, quotes, in small print where they are as small as
+// the specks.
+TEST(IsolatedSpecks, GoWhileTheTextsSmallMarksStay) {
+    const std::vector<std::string> lines = {"Mr. Harding said: \"wait...\" and left,", "i j \u00e9 it's done. Yes",
+                                            "the end."};
+    for (const char* font : {fonts::dejavu_sans, fonts::liberation_serif, fonts::liberation_mono}) {
+        const RenderOptions options{.pixel_size = 20, .margin = 40, .line_spacing = 2.4, .antialias = false};
+        const RenderedPage r = render_text(font, lines, options);
+        const std::vector<Rect> glyph_parts = flood_fill_parts(r.page);
+        GreyPage page = r.page;
+        // Two-pixel specks half way between the lines and in the margins.
+        std::vector<std::array<int, 2>> specks;
+        for (size_t k = 0; k + 1 < r.baselines.size(); ++k) {
+            const int y = (r.baselines[k] + r.baselines[k + 1]) / 2 - options.pixel_size / 4;
+            for (int x = 60; x < page.width - 60; x += 97) specks.push_back({x, y});
+        }
+        specks.push_back({10, 10});
+        specks.push_back({page.width - 12, page.height - 12});
+        for (auto [x, y] : specks) {
+            ASSERT_FALSE(ink_near(page, x, y, 6)) << font << " " << x << "," << y;
+            page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0;
+        }
+
+        JobScope s;
+        Job& job = s.job;
+        set_thresholded_page(job, page);
+        extract_components(&job.page);
+        remove_dust();
+        classify_pictures();
+        absorb_pictures();
+        remove_isolated_specks();
+        for (auto [x, y] : specks) EXPECT_GE(get_pixel(&job.page, x, y), 160) << font << " speck " << x << "," << y;
+        const std::vector<Rect> left = rects_of<Rect>(job);
+        for (const Rect& g : glyph_parts)
+            EXPECT_NE(std::find(left.begin(), left.end(), g), left.end())
+                << font << " lost the part " << g.left << ".." << g.right << " x " << g.top << ".." << g.bottom;
+        EXPECT_EQ(left.size(), glyph_parts.size()) << font;
+    }
+}
+
 }  // namespace
