@@ -8,6 +8,8 @@
 #include "analysis/lines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +19,11 @@
 #include "shape/primitives.h"
 
 namespace {
+
+// Measuring the skew again from the lines (refine_skew).
+constexpr int min_pair_span_parts = 8;      // boxes paired lie at least width / 8 apart
+constexpr size_t max_boxes_per_line = 48;   // a longer line is sampled: at most about 1,100 pairs a line
+constexpr size_t min_skew_pairs = 20;       // fewer pairs measure nothing reliable
 
 // The skew offset of column x: rows there lie offset rows lower than at column 0.
 int skew_offset(int skew, int x, int width) {
@@ -132,6 +139,51 @@ void estimate_skew(Job* job) {
     }
     job->lines.skew = skew;
     if (job->verbose & verbose_debug_image) draw_skew_line(job, best_y);
+}
+
+bool refine_skew(Job* job) {
+    const int width = job->page.width;
+    const LineTable& t = job->lines;
+    if (width <= 0 || t.count < 2) return false;
+    // The body-sized boxes of every line. Those that reach into the descender
+    // zone are kept too: the rows that would tell them are the ones in doubt,
+    // and the median of the slopes passes over the few pairs they spoil.
+    std::vector<std::vector<const Box*>> by_line(static_cast<size_t>(std::min(t.count, max_lines)));
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) {
+        const Box* b = static_cast<const Box*>(node->data);
+        if (b->code == picture_code || b->line <= 0 || b->line >= static_cast<int>(by_line.size())) continue;
+        const int x_height = b->line_base - b->line_mean;
+        if (x_height <= 0 || 4 * (b->bottom - b->top + 1) < 3 * x_height) continue;
+        by_line[static_cast<size_t>(b->line)].push_back(b);
+    }
+    // Slopes between boxes of one line at least an eighth of the page apart;
+    // a long line is sampled evenly so that the count of pairs stays small.
+    std::vector<double> slopes;
+    const int far = std::max(1, width / min_pair_span_parts);
+    for (const std::vector<const Box*>& line : by_line) {
+        const size_t n = line.size();
+        const size_t stride = n > max_boxes_per_line ? (n + max_boxes_per_line - 1) / max_boxes_per_line : 1;
+        for (size_t i = 0; i < n; i += stride) {
+            for (size_t j = i + stride; j < n; j += stride) {
+                const int dx = (line[j]->left + line[j]->right - line[i]->left - line[i]->right) / 2;
+                if (std::abs(dx) < far) continue;
+                slopes.push_back(static_cast<double>(line[j]->bottom - line[i]->bottom) / dx);
+            }
+        }
+    }
+    if (slopes.size() < min_skew_pairs) return false;
+    std::nth_element(slopes.begin(), slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2), slopes.end());
+    const double slope = slopes[slopes.size() / 2];
+    const int skew = static_cast<int>(std::lround(slope * width));
+    if (std::abs(skew - t.skew) <= 1) return false;
+    job->lines.skew = skew;
+    job->lines.count = 0;
+    for (Node* node = job->boxes.first; node != nullptr; node = node->next) {
+        Box* b = static_cast<Box*>(node->data);
+        b->line = 0;
+        b->line_top = b->line_mean = b->line_base = b->line_bottom = 0;
+    }
+    return true;
 }
 
 void find_text_lines(Pixmap* page, int mode) {

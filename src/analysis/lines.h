@@ -8,6 +8,13 @@
 // (left unchanged when a rule crosses more than half the page).
 void estimate_skew(Job* job);
 
+// Measures the skew again once the boxes know their lines: the median slope
+// between the bottoms of body-sized boxes of one line that lie far apart.
+// When it differs from job->lines.skew by more than a pixel, the skew is
+// replaced, the line table emptied and every box's line cleared, and the
+// answer is true: the caller finds and assigns the lines again.
+bool refine_skew(Job* job);
+
 // Fills the line table of the current job; mode bit 0x04 cuts the page into
 // blocks first.
 void find_text_lines(Pixmap* page, int mode);

@@ -77,6 +77,10 @@ int run_pipeline(Job* job) {
     find_text_lines(page, job->mode);
     report(20);
     assign_lines();
+    if (refine_skew(job)) {
+        find_text_lines(page, job->mode);
+        assign_lines();
+    }
     if (!draw_debug(job, "out10.bmp", 0)) return 0;
     split_across_lines(job->mode);
     split_glued_strokes(page);

@@ -194,6 +194,55 @@ TEST(FindLines, ReferenceRowsOfTypicalLines) {
     }
 }
 
+// Three text lines of x-height and descender boxes that drift down 12 rows
+// over the 400 columns of the page, each box carrying its line's rows as a
+// skew of `assumed` puts them; the skew measured from the lines is 12.
+struct DriftingLines {
+    JobScope scope;
+    explicit DriftingLines(int assumed) {
+        Job& job = scope.job;
+        set_blank_page(job, 400, 200);
+        job.lines.count = 4;
+        job.lines.skew = assumed;
+        for (int line = 1; line <= 3; ++line) {
+            const int mean = 50 * line, base = mean + 10, bottom = base + 4;
+            for (int x = 10; x + 9 < 400; x += 14) {
+                const int drift = 12 * (x + 4) / 400, offset = assumed * (x + 4) / 400;
+                const bool descends = (x / 14) % 4 == 2;
+                Box* b = add_box(job, x, mean + drift, x + 9, (descends ? bottom : base) + drift);
+                set_line(b, line, mean - 5 + offset, mean + offset, base + offset, bottom + offset);
+            }
+        }
+    }
+};
+
+TEST(RefineSkew, MeasuresTheDriftOfTheLines) {
+    DriftingLines page(0);
+    Job& job = page.scope.job;
+    EXPECT_TRUE(refine_skew(&job));
+    EXPECT_NEAR(job.lines.skew, 12, 1);
+    // The lines are to be found and assigned again.
+    EXPECT_EQ(job.lines.count, 0);
+    for (const Box* b : boxes_of(job)) EXPECT_EQ(b->line, 0);
+}
+
+TEST(RefineSkew, KeepsAnEstimateThatFits) {
+    DriftingLines page(12);
+    EXPECT_FALSE(refine_skew(&page.scope.job));
+    EXPECT_EQ(page.scope.job.lines.skew, 12);
+    EXPECT_EQ(page.scope.job.lines.count, 4);
+}
+
+TEST(RefineSkew, NeedsBoxesFarApart) {
+    // One short line: no two boxes an eighth of the page apart.
+    JobScope scope;
+    set_blank_page(scope.job, 400, 100);
+    scope.job.lines.count = 2;
+    for (int x = 10; x < 50; x += 12) set_line(add_box(scope.job, x, 40 + x / 10, x + 9, 50 + x / 10), 1, 35, 40, 50, 54);
+    EXPECT_FALSE(refine_skew(&scope.job));
+    EXPECT_EQ(scope.job.lines.skew, 0);
+}
+
 TEST(FindLines, ExtentOfEachLine) {
     JobScope scope;
     set_blank_page(scope.job, 200, 100);
