@@ -80,6 +80,58 @@ int round_by_context(const Box* b, const Node* node) {
     return 0;
 }
 
+// Letters and digits of the word around node (the boxes between blanks and
+// line breaks), the box at node itself not counted, nor the look-alikes that
+// are letters or digits by their own context (O, o, 0, I, l, 1).
+struct WordClasses {
+    int letters = 0, digits = 0;
+};
+WordClasses word_classes(const Node* node) {
+    WordClasses w;
+    auto count = [&w](const Node* x) {
+        const int c = static_cast<const Box*>(x->data)->code;
+        if (is_white(c)) return false;
+        if (one_of(c, "Oo0Il1")) return true;
+        w.letters += is_letter(c) ? 1 : 0;
+        w.digits += is_digit(c) ? 1 : 0;
+        return true;
+    };
+    for (const Node* x = node->prev; x != nullptr && count(x); x = x->prev) {}
+    for (const Node* x = node->next; x != nullptr && count(x); x = x->next) {}
+    return w;
+}
+
+// The best candidate of b that is a letter (want_digit false) or a digit; 0 when none.
+int best_of_class(const Box* b, bool want_digit) {
+    for (int i = 0; i < b->candidate_count && i < candidate_slots; ++i) {
+        const int c = b->candidate_codes[i];
+        if (want_digit ? is_digit(c) : is_letter(c)) return c;
+    }
+    return 0;
+}
+
+// A letter in a word of digits, or a digit in a word of letters, that the
+// recognisers also read as a character of the word's kind takes that reading
+// (a 2 read z in a date, an a read 8 in a word).
+int class_by_word(const Box* b, const Node* node) {
+    if (one_of(b->code, "Il1")) return 0;  // judged by their own rule above
+    const WordClasses w = word_classes(node);
+    if (is_digit(b->code) && w.letters > 0 && w.digits == 0) return best_of_class(b, false);
+    if (is_letter(b->code) && w.digits > 0 && w.letters == 0) return best_of_class(b, true);
+    return 0;
+}
+
+// Letters whose capital is the small letter drawn larger.
+bool same_shape_cases(int c) { return one_of(c, "CcOoSsUuVvWwXxZz"); }
+
+// A capital of such a letter between two small letters is the small letter:
+// the box only reached into the ascender zone (a skewed line, a raised letter).
+int case_by_neighbours(const Box* b, const Box* p, const Box* n) {
+    if (!is_upper(b->code) || !same_shape_cases(b->code)) return 0;
+    if (!is_lower(p->code) || !is_lower(n->code)) return 0;
+    return b->code - 'A' + 'a';
+}
+
 // A space box in front of b, as the line assignment makes them.
 void insert_space_before(Job* job, Pixmap* page, Box* b, const Box* p) {
     auto* s = static_cast<Box*>(std::calloc(1, sizeof(Box)));
@@ -143,9 +195,10 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
         drop(job, p);
         return;
     }
-    if (p != nullptr && n != nullptr && per_cent_parts(p, b, n)) {
-        join_per_cent(job, p, b, n);
-        return;
+    // The case of a letter drawn alike in both sizes follows its neighbours,
+    // however sure its recogniser was of the size.
+    if (p != nullptr && n != nullptr) {
+        if (const int k = case_by_neighbours(b, p, n)) b->code = static_cast<uint16_t>(k);
     }
     if (!eligible(b, p, n)) return;
 
@@ -157,6 +210,7 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
         e = stroke_by_context(b, p, n, pp);
     }
     if (e != 0 && candidate_weight(b, e) > 0) b->code = static_cast<uint16_t>(e);
+    if (const int k = class_by_word(b, node)) b->code = static_cast<uint16_t>(k);
 
     if (p != nullptr && n != nullptr && is_upper(b->code) && is_lower(p->code) && is_lower(n->code) &&
         2 * (b->left - p->right) > 3 * (n->left - b->right))
@@ -170,6 +224,20 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
 int correct_by_context(Pixmap* page) {
     Job* job = current_job;
     List* boxes = &job->boxes;
+    // Signs in several parts are made whole first, so that the walk below
+    // judges their neighbours with them.
+    if (list_begin(boxes) != 0) return 0;
+    while (Node* node = boxes->cur[boxes->level]) {
+        if (node->prev != nullptr && node->next != nullptr) {
+            Box* r1 = static_cast<Box*>(node->prev->data);
+            Box* s = static_cast<Box*>(node->data);
+            Box* r2 = static_cast<Box*>(node->next->data);
+            if (per_cent_parts(r1, s, r2)) join_per_cent(job, r1, s, r2);
+        }
+        list_advance(boxes);
+    }
+    list_end(boxes);
+
     if (list_begin(boxes) != 0) return 0;
     while (Node* node = boxes->cur[boxes->level]) {
         correct_box(job, page, node);

@@ -89,6 +89,19 @@ TEST(ContextCorrection, ChoosesBetweenLookAlikesByTheirNeighbours) {
         {"O at a sentence's end stays O", {sure('N'), unsure('O', '0'), sure('.'), sure(' ')}, "NO. "},
         {"the last box of the text ends a number too", {sure('5'), sure('.'), unsure('O', '0'), unsure('O', '0')},
          "5.00"},
+        // A letter in a word of digits, or a digit in a word of letters, takes
+        // its reading of the word's kind.
+        {"a z among digits is 2", {sure(' '), sure('1'), unsure('z', '2'), sure('.'), sure('0'), sure('5'), sure(' ')},
+         " 12.05 "},
+        {"an 8 among letters is a", {sure(' '), sure('c'), unsure('8', 'a'), sure('t'), sure(' ')}, " cat "},
+        {"a word of both kinds is left alone", {sure(' '), sure('A'), unsure('4', 'q'), sure('B'), sure('2'), sure(' ')},
+         " A4B2 "},
+        {"look-alikes do not make a word's kind", {sure(' '), sure('l'), unsure('9', 'g'), sure('%'), sure(' ')},
+         " l9% "},
+        // The case of a letter drawn alike in both sizes follows its neighbours.
+        {"S between small letters is s", {sure('u'), sure('S'), sure('e')}, "use"},
+        {"S after a blank stays S", {sure(' '), sure('S'), sure('e')}, " Se"},
+        {"a capital of another shape stays", {sure('a'), sure('B'), sure('c')}, "aBc"},
         {"a point with no digit beyond is no bridge", {sure('3'), sure('.'), sure(' '), unsure('O', '0'), sure('K')},
          "3. OK"},
     };
