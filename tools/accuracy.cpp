@@ -317,9 +317,10 @@ bool parse_options(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    if (o.chars.empty() && o.kinds.empty()) o.kinds = {"prose", "digits", "symbols", "real"};
+    if (o.chars.empty() && o.kinds.empty()) o.kinds = {"prose", "prose2", "digits", "digits2", "symbols", "real"};
     for (const std::string& k : o.kinds)
-        if (k != "prose" && k != "digits" && k != "symbols" && k != "real") return false;
+        if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "symbols" && k != "real")
+            return false;
     for (const std::string& c : o.conditions)
         if (c != "clean" && c != "degraded") return false;
     return true;
@@ -346,6 +347,8 @@ std::vector<Page> plan(const Options& o) {
     for (const std::string& kind : o.kinds) {
         if (kind == "prose") rendered("prose", texts::prose(), {20, 30, 40, 50}, o.conditions);
         if (kind == "digits") rendered("digits", texts::digits(), {20, 30, 40, 50}, o.conditions);
+        if (kind == "prose2") rendered("prose2", texts::prose2(), {20, 30, 40, 50}, o.conditions);
+        if (kind == "digits2") rendered("digits2", texts::digits2(), {20, 30, 40, 50}, o.conditions);
         if (kind == "symbols") rendered("symbols", texts::symbols(), {24, 40}, {"clean"});
         if (kind == "real") {
             // Both scans of the paragraph share its text.
@@ -471,7 +474,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse_options(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: accuracy [--text prose,digits,symbols,real] [--chars CHARS] [--sizes 20,30,40,50]\n"
+                     "usage: accuracy [--text prose,prose2,digits,digits2,symbols,real] [--chars CHARS] [--sizes 20,30,40,50]\n"
                      "                [--conditions clean,degraded] [--font NAME] [--count CHARS] [--real DIR]\n"
                      "                [--peer ocrad|tesseract] [--jobs N] [--show] [--errors FILE]\n");
         return 2;

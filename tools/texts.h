@@ -29,6 +29,29 @@ inline const std::vector<std::string>& prose() {
     return lines;
 }
 
+// A second page of prose, of other words, for checking that what helps the
+// first page helps prose in general.
+inline const std::vector<std::string>& prose2() {
+    static const std::vector<std::string> lines = {
+        "When the railway reached the valley in the spring of 1894, the",
+        "farmers were doubtful. Would the trains frighten their cows? Who",
+        "would pay for the bridge? Old Martha Quinn, who kept the inn by",
+        "the crossing, said only that travellers were always hungry - and",
+        "she was right. Within a year her kitchen fed forty guests a day;",
+        "her nephew Oliver built six new rooms, a stable, and a small shop",
+        "selling maps, stamps and \"genuine\" local honey (mostly from town).",
+        "By July the station master, a quiet man named Felix Zweig, had",
+        "learned every family's name. He sorted the mail, fixed the clock",
+        "above the platform and, on Sundays, played the organ in church.",
+        "Visitors from the coast came to walk in the hills or to fish the",
+        "cold brown river; artists came to paint the mills. It wasn't long",
+        "before the valley appeared in guidebooks as a quaint retreat, just",
+        "twelve hours by express from the capital. Everyone agreed, years",
+        "later, that the railway had been the best thing ever to happen.",
+    };
+    return lines;
+}
+
 inline const std::vector<std::string>& digits() {
     static const std::vector<std::string> lines = {
         "20417  12.03.2024  08:45",
@@ -41,6 +64,24 @@ inline const std::vector<std::string>& digits() {
         "0049 30 86 51 27 44",
         "66281 / 66282 / 66290",
         "1,250.00 - 36.5 = 1,213.50",
+    };
+    return lines;
+}
+
+// A second page of numbers: times, telephone numbers, amounts with thousands
+// separators, negative values, ranges and percentages.
+inline const std::vector<std::string>& digits2() {
+    static const std::vector<std::string> lines = {
+        "07:15  09:40  13:05  18:30  22:55",
+        "+44 20 7946 0958  /  0171 398 2265",
+        "2,480.75 + 615.30 - 96.05 = 3,000.00",
+        "-17.6  -3.25  0.004  1.5e6",
+        "31/12/1999 - 01/01/2000",
+        "6 x 7 = 42; 8 x 9 = 72; 11 x 11 = 121",
+        "4.5% of 1,960 is 88.20",
+        "No. 3307, Box 580, Zone 14-B",
+        "12345 67890 13579 24680",
+        "100 - 99.99 = 0.01",
     };
     return lines;
 }
