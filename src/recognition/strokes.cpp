@@ -597,6 +597,11 @@ int recognise_l(Box* box, Pixmap* glyph, int threshold) {
     if (box->line_bottom + box->line_base <= 2 * box->bottom) penalise(weight, 80);
 
     if (weight == 100) weight = 99;
+    // A stroke whose middle moves sideways by more than half its width over
+    // the middle half of its height leans like a slash: less sure of an l.
+    const int upper_middle = g.left_gap(h / 4) + s.stroke_width(h / 4) / 2;
+    const int lower_middle = g.left_gap(h - 1 - h / 4) + s.stroke_width(h - 1 - h / 4) / 2;
+    if (2 * std::abs(upper_middle - lower_middle) > smax) penalise(weight, 98);
     add(s, 'l', weight);
 
     // Only a stroke a hundred pixels long or more ends the chain with l.

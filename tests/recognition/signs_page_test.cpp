@@ -120,7 +120,6 @@ constexpr const char* open_ampersand = "the upper loop of the & is open (one hol
 constexpr const char* marked_zero = "the digit recogniser (place 32) reads it as a marked zero with 100";
 constexpr const char* six_arms = "six arms round a vertical bar: neither asterisk form fits (see the glyph tests)";
 constexpr const char* j_under_tilde = "the j recogniser takes the serifed n under its tilde (see the marks test)";
-constexpr const char* l_first = "the l recogniser, asked before the chain, reads the stroke as l with 99";
 constexpr const char* two_holes_at = "the ring of the @ closes on the a's stem: more than one hole";
 constexpr const char* glued_bar =
     "the page analysis opens the top bar between the A and the E (cut of strokes glueing two letters), so "
@@ -147,8 +146,10 @@ const Exception page_exceptions[] = {
     {"DejaVuSerif", 0, U'\u00F1', j_under_tilde},
     {"LiberationSerif", 0, U'\u00F1', j_under_tilde},
     {"LiberationMono", 40, U'\u00F1', j_under_tilde},
-    {"LiberationSans", 0, U'/', l_first},
-    {"LiberationSerif", 0, U'/', l_first},
+    {"LiberationSans", 24, U'/',
+     "the slash rule does not read this stroke of 7 x 17 pixels; the l rule gives it 97 (a leaning stroke)"},
+    {"LiberationSerif", 0, U'/',
+     "the parenthesis tests come before the slash tests and take the thin slash: ) at 24 px, ( at 40 px, 98"},
     {"LiberationSerif", 40, U'\\',
      "the ) test comes before the slash tests and has no margin: the stroke bows by a pixel at row H/2"},
     {"LiberationSans", 24, U'@', two_holes_at},

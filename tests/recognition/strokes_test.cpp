@@ -172,6 +172,29 @@ TEST(StrokeRecognisers, TheEndsOfTheStroke) {
     }
 }
 
+// A stroke whose middle moves sideways by more than its width from its top
+// rows to its bottom rows (a slash) is less sure of an l than an upright one,
+// so that the slash rule's 99 comes first.
+TEST(StrokeRecognisers, ASlashIsLessSureOfAnL) {
+    const std::vector<const char*> slash = {
+        "......##", "......##", ".....###", ".....##.", ".....##.", "....###.", "....###.", "....##..",
+        "....##..", "...###..", "...###..", "...##...", "...##...", "..###...", "..##....", "..##....",
+        ".###....", ".###....", ".##.....", ".##.....", "###.....", "###....."};
+    const std::vector<const char*> upright = {
+        "..###...", "..###...", "..###...", "..###...", "..###...", "..###...", "..###...", "..###...",
+        "..###...", "..###...", "..###...", "..###...", "..###...", "..###...", "..###...", "..###...",
+        "..###...", "..###...", "..###...", "..###...", "..###...", "..###..."};
+    JobScope scope;
+    std::unique_ptr<rendered::Drawn> s = rendered::draw_glyph(slash, 2, 8, 23, 29);
+    recognise_l(&s->glyph.box, &s->glyph.image, s->glyph.context.threshold);
+    const int slanted = candidate_weight(&s->glyph.box, 'l');
+    std::unique_ptr<rendered::Drawn> u = rendered::draw_glyph(upright, 2, 8, 23, 29);
+    recognise_l(&u->glyph.box, &u->glyph.image, u->glyph.context.threshold);
+    EXPECT_EQ(candidate_weight(&u->glyph.box, 'l'), 99) << rendered::candidates_text(u->glyph.box);
+    EXPECT_GT(slanted, 0) << rendered::candidates_text(s->glyph.box);
+    EXPECT_LT(slanted, 99) << rendered::candidates_text(s->glyph.box);
+}
+
 // A stroke of height h and width 3 slanting from the upper right to the lower left.
 std::vector<std::string> slanted_stroke(int w, int h) {
     std::vector<std::string> rows;

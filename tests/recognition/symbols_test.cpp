@@ -124,8 +124,6 @@ const Exception chain_exceptions[] = {
     {"DejaVuSans", 0, U'?', "the digit recogniser (place 32) reads the hook as 7 with 100 and ends the chain"},
     {"DejaVuSerif", 0, U'?', "the digit recogniser reads the hook as 7 with 100"},
     {"LiberationSerif", 24, U'?', "the digit recogniser reads the hook as 7 with 100"},
-    {"LiberationSans", 40, U'/', "the l recogniser, asked before the chain, adds l with 99 before / gets 99"},
-    {"LiberationSerif", 24, U'/', "the l recogniser adds l with 99 before / gets 99"},
     {"LiberationSerif", 24, U'*', "the quote rule (punctuation) reads the small raised mark as ' with 100"},
     {"LiberationMono", 0, U'*', "the caret rule (punctuation) adds ^ with 99 ahead of * with 96"},
     {"LiberationSans", 24, U'*', "the k recogniser (place 30) adds k with 98 for the star, above * with 96"},
