@@ -48,7 +48,9 @@ int dash_or_underscore_rule(const Glyph& b) {
 
 // Two solid bars with an empty row between them.
 int equals_rule(const Glyph& b) {
-    if (!(b.h > 2 && b.w > 4)) return next_rule;
+    // The bars are wider than the sign is high: two square dots one above the
+    // other (a colon in large print) are no equals sign.
+    if (!(b.h > 2 && b.w > 4 && b.w > b.h)) return next_rule;
     const int a = b.x0 + b.w / 10;
     const int c = b.x1 - b.w / 10;
     int j = b.y0;  // the upper bar's first row
@@ -79,7 +81,9 @@ int semicolon_rule(const Glyph& b) {
     if (top >= b.h / 2) return next_rule;
     const int bottom = inked_rows(b, b.y1, -1, b.h / 2);
     if (bottom < top) return next_rule;
-    int weight = bottom == top && b.y1 <= b.B ? 97 : 100;
+    // Two dots alike are a colon's, also when the lower one reaches a row
+    // below the base line (as the colon rule allows).
+    int weight = bottom == top && b.y1 <= b.B + 1 ? 97 : 100;
     if (bottom - top < b.h / 8) penalise(weight, 99);
     return propose_in_chain(b, ';', weight);
 }

@@ -39,6 +39,9 @@ const std::vector<const char*> two_bars = {"################", "################
 const std::vector<const char*> square_dot = {"#####", "#####", "#####", "#####", "#####"};
 const std::vector<const char*> ring_dot = {"#####", "#####", "##.##", "#####", "#####"};
 const std::vector<const char*> two_dots = {"###", "###", "###", "...", "...", "...", "...", "###", "###", "###"};
+// A colon in large print: two square dots, the lower one a row below the base line.
+const std::vector<const char*> large_two_dots = {"#####", "#####", "#####", "#####", "#####", ".....", ".....",
+                                                 ".....", ".....", "#####", "#####", "#####", "#####", "#####"};
 const std::vector<const char*> dot_and_comma = {".##", ".##", "...", "...", ".##", ".##", "..#", ".#."};
 const std::vector<const char*> comma = {".##", ".##", ".##", "..#", ".#.", "#.."};
 const std::vector<const char*> apostrophe = {"##", "##", "##", "##", "##", "##"};
@@ -61,6 +64,8 @@ const std::vector<Case> cases = {
     {"dot off any line", square_dot, 10, 31, no_line, 0, 0, {}, {'.', ','}},
     {"two dots with the upper one found as a mark", two_dots, 10, 25, line, 1, ':', {{':', 100}}, {}},
     {"two dots without a mark", two_dots, 10, 25, line, 0, 0, {{':', 96}, {';', 96}}, {}},
+    {"two large dots are no equals sign, and a colon also a row below the base line", large_two_dots, 10, 23, line,
+     0, 0, {{':', 96}, {';', 96}}, {'='}},
     {"dot over comma off any line", dot_and_comma, 10, 27, no_line, 0, ';', {{';', 100}}, {}},
     {"comma below the base line", comma, 10, 32, line, 0, 0, {{',', 99}}, {'.'}},
     {"comma under a mark", comma, 10, 32, line, 1, 0, {{';', 99}, {',', 98}}, {}},
