@@ -175,10 +175,12 @@ bool one_stem_fits(const Glyph& d, int& weight, int& xt, int& xb) {
         if (widened_at < 6 * h / 8) return false;
     }
 
-    // Foot symmetry.
+    // Foot symmetry. On a stem of an even width xb is the left one of its two
+    // middle columns, so the right half counts a column more.
     const int foot_left = std::max(g.ink_run(xb, h - 1, dir_left, w), g.ink_run(xb, h - 2, dir_left, w));
     const int foot_right = std::max(g.ink_run(xb, h - 1, dir_right, w), g.ink_run(xb, h - 2, dir_right, w));
-    if (!(std::abs(foot_left - foot_right) <= w / 8 + 1)) return false;
+    const int even_stem = (b - a + 1) % 2 == 0 ? 1 : 0;
+    if (!(std::abs(foot_left - foot_right + even_stem) <= w / 8 + 1)) return false;
 
     return true;
 }

@@ -124,6 +124,19 @@ TEST(DigitRecogniser, AFlagThatDroopsALittle) {
     EXPECT_EQ(candidate_weight(&d7->glyph.box, '1'), 0) << rendered::candidates_text(d7->glyph.box);
 }
 
+// Rule for 1, step 6: the foot's halves are measured from the stem's middle
+// column; on a stem two pixels wide that is its left column, and a foot
+// centred under the stem (Liberation Serif at 20 px) is still symmetric.
+TEST(DigitRecogniser, AFootUnderAStemOfEvenWidth) {
+    const std::vector<const char*> one = {"...#...", ".###...", "#.##...", "..##...", "..##...", "..##...", "..##...",
+                                          "..##...", "..##...", "..##...", "..##...", "..##...", "#######"};
+    JobScope scope;
+    std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(one, 2, 6, 15, 19);
+    d->glyph.context.tall = 1;
+    recognise_digit(&d->glyph.context);
+    EXPECT_EQ(d->glyph.box.code, '1') << rendered::candidates_text(d->glyph.box);
+}
+
 // Drawn boxes: a box lower than 4 rows gets no digit, a box 2 pixels wide at most a 1.
 TEST(DigitRecogniser, TinyBoxesGetNoRingDigit) {
     struct Case {
