@@ -647,7 +647,8 @@ int r_form(const Glyph& g) {
     if (some_column(w / 2, W, [&](int x) { return !g.has_ink(x, x, 0, h / 4); })) return next_rule;
 
     if (!(g.right_gap(H - h / 4) <= 5 * w / 8 || !g.has_ink(W - w / 8, W, H - h / 4, H))) return reject(g);
-    if (!(g.left_gap(5 * h / 8) > w / 8 || g.right_gap(5 * h / 8) < 5 * h / 8 || g.bottom_gap(w / 2) > h / 8))
+    // A stem standing w/8 in from the left (over a foot serif) passes too.
+    if (!(g.left_gap(5 * h / 8) >= w / 8 || g.right_gap(5 * h / 8) < 5 * h / 8 || g.bottom_gap(w / 2) > h / 8))
         return reject(g);
 
     int weight = 100;

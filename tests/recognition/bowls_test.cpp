@@ -268,3 +268,19 @@ TEST(BowlRecognisers, CapitalsNotTallAreWeaker) {
 }
 
 }  // namespace
+
+namespace {
+
+// Form r, step 5: a serif r whose stem stands one column in from the left
+// (its foot serif) passes the test of the left gap at 5h/8 when that gap
+// reaches w/8 (DejaVu Serif at 20 px, 9 x 10 pixels: the gap is 1 = w/8).
+TEST(BowlRecognisers, ASmallSerifR) {
+    const std::vector<const char*> r = {"###..####", ".####..##", ".###...##", ".##......", ".##......",
+                                        ".##......", ".##......", ".##......", ".##......", "#####...."};
+    JobScope scope;
+    std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(r, 0, 2, 12, 16);
+    recognise_r(&d->glyph.context);
+    EXPECT_EQ(d->glyph.box.code, 'r') << rendered::candidates_text(d->glyph.box);
+}
+
+}  // namespace
