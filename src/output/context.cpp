@@ -33,7 +33,9 @@ bool eligible(const Box* b, const Box* p, const Box* n) {
 // I, l, 1 or | by the neighbours; 0 when none fits. pp is the box before P.
 int stroke_by_context(const Box* b, const Box* p, const Box* n, const Box* pp) {
     const int c = b->code, pc = p->code, nc = n->code;
-    if (is_letter(nc) && nc != 'i') {
+    // At the start of a line or a sentence a stroke is I, but not before a
+    // small vowel, where words of l are far more common (later, long, like).
+    if (is_letter(nc) && nc != 'i' && !one_of(nc, "aeouy")) {
         if (pc == '\n') return 'I';
         if (pc == ' ' && pp != nullptr && pp->code == '.') return 'I';
     }

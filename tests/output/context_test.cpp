@@ -56,7 +56,10 @@ TEST(ContextCorrection, ChoosesBetweenLookAlikesByTheirNeighbours) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"l after a line break before a letter is I", {sure('\n'), unsure('l', 'I'), sure('e'), sure('t')}, "\nIet"},
+        {"l after a line break before a consonant is I", {sure('\n'), unsure('l', 'I'), sure('t')}, "\nIt"},
+        {"I after a line break before a small vowel is l", {sure('\n'), unsure('I', 'l'), sure('e'), sure('t')},
+         "\nlet"},
+        {"I after '. ' before a small vowel is l", {sure('.'), sure(' '), unsure('I', 'l'), sure('a')}, ". la"},
         {"l after '. ' before a letter is I", {sure('.'), sure(' '), unsure('l', 'I'), sure('n')}, ". In"},
         {"I before a vowel is l", {sure('a'), unsure('I', 'l'), sure('e')}, "ale"},
         {"l between digits is 1", {sure('2'), unsure('l', '1'), sure('3')}, "213"},
