@@ -174,7 +174,11 @@ int split_stroke_count(const Pixmap* page, const Box* p, int t) {
     const int w = R - L;
     int runs = std::min(s.row_runs((T + B) / 2, L, R), s.row_runs((T + 3 * B) / 4, L, R));
     if (p->line_mean != 0) {
-        for (int y = p->line_mean + 1; y <= p->line_base - 1; ++y) {
+        // The rows of the x-height zone, an eighth of it in from the mean and
+        // the base line: a mean line drawn a row or two high (pulled up by the
+        // tops of t) must not count the top of a t as the box's only stroke.
+        const int inset = (p->line_base - p->line_mean) / 8;
+        for (int y = p->line_mean + 1 + inset; y <= p->line_base - 1 - inset; ++y) {
             if (run_length(page, L + 1, y, w, t, 1, dir_right) <= w - 2) runs = std::min(runs, s.row_runs(y, L, R));
         }
     }
@@ -243,9 +247,11 @@ Box scratch_part(const Box* p, int left, int right) {
     return part;
 }
 
-// The part reads as a confident letter or digit.
+// The part reads as a confident letter or digit: a letter the rules read
+// with 96 (a t below the ascender zone) still counts in a cut of two strokes.
+constexpr int part_weight_needed = 92;
 bool part_accepted(Box* part, int code, int f) {
-    return candidate_weight(part, code) * f / 100 >= 95 && !is_rejected_part(code);
+    return candidate_weight(part, code) * f / 100 >= part_weight_needed && !is_rejected_part(code);
 }
 
 // The accepted split: the cut columns, the recognised parts and their codes.
