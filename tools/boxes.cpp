@@ -3,9 +3,9 @@
 // pipeline and lists every box in reading order with its code, candidates,
 // bounds and line rows. --draw N draws box N as it lies on the page with its
 // line rows; --ask N recognises box N again and shows what each recogniser
-// adds on its own.
+// adds on its own; --split N shows the cuts the split of unknown boxes tries.
 //   boxes [--font NAME] [--size PX] [--degraded SEED] [--page FILE.pgm]
-//         [--draw N] [--ask N] [--mode M] TEXT_LINE...
+//         [--draw N] [--ask N] [--split N] [--mode M] TEXT_LINE...
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +21,7 @@
 #include "image/image_files.h"
 #include "recognition/dispatcher.h"
 #include "recognition/driver.h"
+#include "recognition/passes.h"
 #include "recognition/recognisers.h"
 #include "render.h"
 
@@ -158,11 +159,31 @@ void ask(const Box* original, int t) {
     }
 }
 
+// What the split of unknown boxes sees in box b: the stroke count, the cut
+// columns with their scores, and what each part of every cut reads as.
+void trace_split(const Box* b, int t) {
+    const int runs = split_stroke_count(b->pixmap, b, t);
+    const SplitCuts cuts = find_split_cuts(b->pixmap, b, t);
+    const int centre = (b->left + b->right) / 2;
+    std::printf("  split: runs %d\n", runs);
+    for (const SplitCut& c : cuts.cut) {
+        const int m = centre + c.offset;
+        Box left = fresh(b), right = fresh(b);
+        left.right = m, left.seed_x = b->left, left.seed_y = b->top;
+        right.left = m + 1, right.seed_x = m + 1, right.seed_y = b->top;
+        left.accent = right.accent = 0;
+        left.accent_count = right.accent_count = 0;
+        const int a = recognise_box(&left, t, 0), r = recognise_box(&right, t, 0);
+        std::printf("    cut at %d (score %d): %s,%s | %s,%s\n", m, c.score, code_text(a).c_str(),
+                    candidates_text(&left).c_str(), code_text(r).c_str(), candidates_text(&right).c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string font = "DejaVuSans", page_file, mode = "8";
-    int size = 40, draw_index = -1, ask_index = -1, seed = -1;
+    int size = 40, draw_index = -1, ask_index = -1, split_index = -1, seed = -1;
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -173,6 +194,7 @@ int main(int argc, char** argv) {
         else if (a == "--page" && v) page_file = argv[++i];
         else if (a == "--draw" && v) draw_index = std::atoi(argv[++i]);
         else if (a == "--ask" && v) ask_index = std::atoi(argv[++i]);
+        else if (a == "--split" && v) split_index = std::atoi(argv[++i]);
         else if (a == "--mode" && v) mode = argv[++i];
         else lines.push_back(a);
     }
@@ -216,6 +238,7 @@ int main(int argc, char** argv) {
                     candidates_text(b).c_str());
         if (index == draw_index) draw(b, job->threshold);
         if (index == ask_index) ask(b, job->threshold);
+        if (index == split_index) trace_split(b, job->threshold);
         ++index;
     });
     return 0;
