@@ -322,7 +322,7 @@ bool parse_options(int argc, char** argv, Options& o) {
         if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "symbols" && k != "real")
             return false;
     for (const std::string& c : o.conditions)
-        if (c != "clean" && c != "degraded") return false;
+        if (c != "clean" && c != "degraded" && c != "bilevel") return false;
     return true;
 }
 
@@ -429,6 +429,7 @@ void read_page(Page& p, const Options& o) {
     r.pixel_size = p.size;
     GreyPage page = render_text(p.font_path, p.lines, r).page;
     if (p.condition == "degraded") page = degrade(page, static_cast<unsigned>(p.size * 7 + p.font.size()));
+    if (p.condition == "bilevel") page = dither_page(page);
     const std::string path = make_temp_file(".pgm");
     write_pgm_file(path, page);
     for (const std::string& line : p.lines) expected_text += line + "\n";
@@ -475,7 +476,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: accuracy [--text prose,prose2,digits,digits2,symbols,real] [--chars CHARS] [--sizes 20,30,40,50]\n"
-                     "                [--conditions clean,degraded] [--font NAME] [--count CHARS] [--real DIR]\n"
+                     "                [--conditions clean,degraded,bilevel] [--font NAME] [--count CHARS] [--real DIR]\n"
                      "                [--peer ocrad|tesseract] [--jobs N] [--show] [--errors FILE]\n");
         return 2;
     }

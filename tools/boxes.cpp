@@ -4,7 +4,7 @@
 // bounds and line rows. --draw N draws box N as it lies on the page with its
 // line rows; --ask N recognises box N again and shows what each recogniser
 // adds on its own; --split N shows the cuts the split of unknown boxes tries.
-//   boxes [--font NAME] [--size PX] [--degraded SEED] [--page FILE.pgm]
+//   boxes [--font NAME] [--size PX] [--degraded SEED] [--bilevel] [--page FILE.pgm]
 //         [--draw N] [--ask N] [--split N] [--mode M] TEXT_LINE...
 #include <cstdio>
 #include <cstdlib>
@@ -183,6 +183,7 @@ void trace_split(const Box* b, int t) {
 
 int main(int argc, char** argv) {
     std::string font = "DejaVuSans", page_file, mode = "8";
+    bool dither = false;
     int size = 40, draw_index = -1, ask_index = -1, split_index = -1, seed = -1;
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
         if (a == "--font" && v) font = argv[++i];
         else if (a == "--size" && v) size = std::atoi(argv[++i]);
         else if (a == "--degraded" && v) seed = std::atoi(argv[++i]);
+        else if (a == "--bilevel") dither = true;
         else if (a == "--page" && v) page_file = argv[++i];
         else if (a == "--draw" && v) draw_index = std::atoi(argv[++i]);
         else if (a == "--ask" && v) ask_index = std::atoi(argv[++i]);
@@ -208,6 +210,7 @@ int main(int argc, char** argv) {
         r.pixel_size = size;
         GreyPage page = render_text(font_path, lines, r).page;
         if (seed >= 0) page = degrade(page, static_cast<unsigned>(seed));
+        if (dither) page = dither_page(page);
         path = make_temp_file(".pgm");
         write_pgm_file(path, page);
     }

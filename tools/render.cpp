@@ -236,6 +236,28 @@ GreyPage add_specks(const GreyPage& page, int count, unsigned seed) {
     return out;
 }
 
+GreyPage dither_page(const GreyPage& page) {
+    // Errors of the row in progress and of the next one, a column of margin on each side.
+    std::vector<int> error(static_cast<size_t>(page.width + 2) * 2, 0);
+    GreyPage out(page.width, page.height);
+    for (int y = 0; y < page.height; ++y) {
+        int* here = error.data() + (y % 2) * (page.width + 2) + 1;
+        int* below = error.data() + ((y + 1) % 2) * (page.width + 2) + 1;
+        std::fill(below - 1, below + page.width + 1, 0);
+        for (int x = 0; x < page.width; ++x) {
+            const int want = page.at(x, y) + here[x] / 16;
+            const int got = want < 128 ? 0 : 255;
+            out.at(x, y) = static_cast<uint8_t>(got);
+            const int e = want - got;
+            here[x + 1] += 7 * e;
+            below[x - 1] += 3 * e;
+            below[x] += 5 * e;
+            below[x + 1] += e;
+        }
+    }
+    return out;
+}
+
 void write_pgm_file(const std::string& path, const GreyPage& page) {
     std::ofstream f(path, std::ios::binary);
     f << "P5\n" << page.width << " " << page.height << "\n255\n";

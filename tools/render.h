@@ -75,6 +75,10 @@ GreyPage add_noise(const GreyPage& page, int amplitude, unsigned seed);
 // Dark specks of 1 to 2 pixels scattered over the page, `count` of them.
 GreyPage add_specks(const GreyPage& page, int count, unsigned seed);
 
+// A 1-bit page as ImageMagick's -monochrome makes it: the grey of the edges
+// diffused into a pattern of black and white pixels (Floyd-Steinberg).
+GreyPage dither_page(const GreyPage& page);
+
 // Binary PGM writer for test pages.
 void write_pgm_file(const std::string& path, const GreyPage& page);
 GreyPage read_pgm_file(const std::string& path);

@@ -11,6 +11,7 @@
 #include "analysis/lines.h"
 #include "analysis/pictures.h"
 #include "analysis/repairs.h"
+#include "analysis/smoothing.h"
 #include "analysis/threshold.h"
 #include "barcode/detect.h"
 #include "core/box.h"
@@ -68,6 +69,7 @@ int run_pipeline(Job* job) {
     if (job->box_count == 0) return 1;
     report(10);
     remove_dust();
+    smooth_bilevel_edges();
     report(12);
     find_bar_codes(job);
     classify_pictures();
