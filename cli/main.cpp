@@ -245,12 +245,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : request.files) {
         const InterfaceText result = read_file(request, file);
         if (result.failed) {
-            std::string reason = result.text.rfind("#ERROR: ", 0) == 0 ? result.text.substr(8) : result.text;
-            // A DevIL text may end in a blank or a line end.
-            while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '\r'))
-                reason.pop_back();
-            if (!result.detail.empty()) reason += ": " + result.detail;
-            std::fprintf(stderr, "inkread: %s: %s\n", file.c_str(), reason.c_str());
+            std::fprintf(stderr, "inkread: %s: %s\n", file.c_str(), failure_reason(result).c_str());
             status = 1;
             continue;
         }

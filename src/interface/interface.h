@@ -4,7 +4,9 @@
 // rewritten or extracted afterwards.
 #include <cerrno>
 #include <functional>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +74,9 @@ InterfaceText recognise_image(const char* file, int type, const EngineOptions& o
 // Every image of the file, the page texts joined by page_separator.
 InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options,
                               const PageReader& read = default_reader());
+// Every image of an image file held in memory (its bytes), as recognise_pages.
+InterfaceText recognise_bytes(std::span<const uint8_t> bytes, const EngineOptions& options,
+                              const PageReader& read = default_reader());
 // The rectangle of width x height pixels at (start_x, start_y) of the file's first image.
 InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
                                const EngineOptions& options, const PageReader& read = default_reader());
@@ -86,6 +91,10 @@ std::string extract_barcodes(std::string_view text);
 
 // DevIL is not thread-safe: every sequence of DevIL calls holds this lock.
 std::mutex& devil_mutex();
+
+// The reason of a failed text as the tool prints it: the "#ERROR: " taken
+// off, trailing blanks and line ends trimmed, the detail added after ": ".
+std::string failure_reason(const InterfaceText& failed);
 
 // A new C heap copy of the text (the host frees it); null when memory is short.
 char* heap_text(std::string_view text);

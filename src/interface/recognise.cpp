@@ -153,6 +153,13 @@ InterfaceText recognise_pages(const char* file, int type, const EngineOptions& o
     return read_pages(image, options, read);
 }
 
+InterfaceText recognise_bytes(std::span<const uint8_t> bytes, const EngineOptions& options, const PageReader& read) {
+    DevilImage image;
+    std::string detail;
+    if (!load_image_bytes(bytes, detail)) return failure("#ERROR: Failed to load image", detail);
+    return read_pages(image, options, read);
+}
+
 InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
                                const EngineOptions& options, const PageReader& read) {
     PageImage page;
