@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/image_files.h"
+#include "output/layout.h"
 
 // Put between the texts of the pages of a multi-page file.
 inline constexpr std::string_view page_separator = "\r\n* * *\r\n";
@@ -63,6 +64,14 @@ InterfaceText engine_text(const std::string& page_file, const EngineOptions& opt
 // unrecognised character) becomes one blank. The input's page is set to it.
 InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options);
 InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options, RunInput input);
+
+// A page as the engine read it: its raw text (markers in place) and its layout.
+struct PageRead {
+    std::string text;
+    PageLayout layout;
+};
+// A reader that also keeps every page's layout, appended to pages in order.
+PageReader layout_reader(std::vector<PageRead>& pages);
 
 // The engine's reader of a page: run_engine_on_page.
 const PageReader& default_reader();

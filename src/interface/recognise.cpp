@@ -124,6 +124,21 @@ InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options, 
     return result;
 }
 
+PageReader layout_reader(std::vector<PageRead>& pages) {
+    return [&pages](PageImage& page, const EngineOptions& options) {
+        PageRead read;
+        RunInput input;
+        input.page = &page;
+        input.layout = &read.layout;
+        InterfaceText text = engine_text(options, input);
+        if (!text.failed) {
+            read.text = text.text;
+            pages.push_back(std::move(read));
+        }
+        return text;
+    };
+}
+
 const PageReader& default_reader() {
     static const PageReader reader = [](PageImage& page, const EngineOptions& options) {
         return run_engine_on_page(page, options);

@@ -48,28 +48,15 @@ Page page_of(const std::string& engine_text, const PageLayout& layout) {
     return page;
 }
 
-// Reads one grey page with the engine; the engine's raw text and layout.
-InterfaceText read_grey(PageImage& grey, const EngineOptions& options, PageLayout& layout) {
-    RunInput input;
-    input.page = &grey;
-    input.layout = &layout;
-    return engine_text(options, input);
-}
-
 // The pages a recognise_... call reads with the page reader it is given, in
 // order; a failure throws with the tool's message about the source.
 template <typename Recognise>
 std::vector<Page> read_pages_with(const std::string& source, const Options& options, Recognise&& recognise) {
-    const EngineOptions engine = engine_options(options);
-    std::vector<Page> pages;
-    const PageReader reader = [&](PageImage& grey, const EngineOptions& o) {
-        PageLayout layout;
-        InterfaceText text = read_grey(grey, o, layout);
-        if (!text.failed) pages.push_back(page_of(text.text, layout));
-        return text;
-    };
-    const InterfaceText result = recognise(engine, reader);
+    std::vector<PageRead> read;
+    const InterfaceText result = recognise(engine_options(options), layout_reader(read));
     if (result.failed) throw Error(source + ": " + failure_reason(result));
+    std::vector<Page> pages;
+    for (const PageRead& r : read) pages.push_back(page_of(r.text, r.layout));
     return pages;
 }
 
@@ -100,10 +87,10 @@ Page read(const Image& image, const Options& options) {
         }
     }
     grey.pixmap = Pixmap{grey.pixels.data(), image.width, image.height, 1};
-    PageLayout layout;
-    const InterfaceText text = read_grey(grey, engine_options(options), layout);
+    std::vector<PageRead> read;
+    const InterfaceText text = layout_reader(read)(grey, engine_options(options));
     if (text.failed) throw Error(failure_reason(text));
-    return page_of(text.text, layout);
+    return page_of(read.front().text, read.front().layout);
 }
 
 std::vector<Page> read_file(const std::string& path, const Options& options) {
