@@ -1,8 +1,10 @@
 // Code 39: each character is five bars and four spaces, three of the nine
-// wide, followed by a narrow gap. Only which three elements are widest is
-// looked at, so the ratio of wide to narrow does not matter. The start and
-// stop characters '*' are written like the others; there is no check
-// character to verify.
+// wide, followed by a narrow gap. Which three elements are widest tells the
+// character, so the ratio of wide to narrow does not matter as long as the
+// three stand clearly apart from the six. A row must open and close with the
+// start and stop character '*', which are written like the others, and hold
+// no '*' between them and no element pattern that is no character; there is
+// no check character to verify.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -25,6 +27,10 @@ namespace {
 
 constexpr size_t unmatched_entry = 44;
 constexpr int elements_per_character = 9;
+// The narrowest wide element must be this much wider than the widest narrow
+// one: wide is 2 to 3 times narrow in print, and ink spread that widens bars
+// and narrows spaces still leaves more than this.
+constexpr double min_wide_ratio = 1.25;
 
 // Ten characters an entry, three wide flags in every real character.
 constexpr bool table_is_well_formed() {
@@ -46,15 +52,19 @@ static_assert(table_is_well_formed());
 // spaces the odd ones, flags 6-9.
 char flag_of(const char* entry, int i) { return i % 2 == 0 ? entry[1 + i / 2] : entry[6 + i / 2]; }
 
+// The character of nine elements, or the unmatched '?' when no character
+// has its three widest elements or they do not stand apart from the rest.
 char character_of(std::span<const int> elements) {
     int order[elements_per_character];
     order_by_width(elements, order);
+    const char unmatched = code39_table[unmatched_entry][0];
+    if (elements[order[2]] < min_wide_ratio * elements[order[3]]) return unmatched;
     for (size_t k = 0; k < unmatched_entry; ++k) {
         const char* entry = code39_table[k];
         if (flag_of(entry, order[0]) == '-' && flag_of(entry, order[1]) == '-' && flag_of(entry, order[2]) == '-')
             return entry[0];
     }
-    return code39_table[unmatched_entry][0];
+    return unmatched;
 }
 
 }  // namespace
@@ -73,8 +83,13 @@ std::string decode_code39(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
     if (n < 15 || n % 5 != 0) return {};
     const int64_t characters = (2 * n - 4) / 10 + 1;
+    const char unmatched = code39_table[unmatched_entry][0];
     std::string text;
-    for (int64_t k = 0; k < characters; ++k)
-        text += character_of(e.subspan(static_cast<size_t>(10 * k), elements_per_character));
+    for (int64_t k = 0; k < characters; ++k) {
+        const char c = character_of(e.subspan(static_cast<size_t>(10 * k), elements_per_character));
+        const bool at_end = k == 0 || k == characters - 1;
+        if (c == unmatched || (c == '*') != at_end) return {};
+        text += c;
+    }
     return mark_barcode(text);
 }
