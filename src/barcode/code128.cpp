@@ -157,12 +157,17 @@ void read_data_symbol(int v, Reading& r, std::string& text) {
 
 std::string decode_code128(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
-    if (n < 10 || (n - 1) % 3 != 0) return {};
+    if (n < 10 || (n - 1) % 3 != 0 || !starts_like_code128(e)) return {};
     const int64_t total = row_total(e);
     if (total < (11 * n - 11) / 3 + 2) return {};
-    if (!starts_like_code128(e)) return {};
 
     const int64_t symbols = (n - 1) / 3;  // the stop counts as one
+    // Before anything else: a start symbol first and the stop last.
+    const auto nearest_at = [&](int64_t s) {
+        return nearest_pattern(code128_patterns, e.subspan(static_cast<size_t>(6 * s), 6), symbol_modules, 6).index;
+    };
+    const int first = nearest_at(0);
+    if (first < start_a || first > start_c || nearest_at(symbols - 1) != stop_value) return {};
     // A first reading of every symbol tells how blur and ink spread distort
     // this row; the symbols are then read freed of it.
     DistortionFit fit;

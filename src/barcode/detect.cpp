@@ -33,8 +33,9 @@ constexpr int rows_per_box = 12;         // scan lines across a bar row's box
 // The page is scanned along about this many rows and as many columns,
 // whatever its size: a code a tenth of the page high (or wide) still meets
 // several, and the cost on a large page stays that of a few hundred lines.
-constexpr int page_lines = 128;
-constexpr int min_page_step = 2;  // pixels between scan lines on a small page
+constexpr int page_lines = 64;
+constexpr int min_page_step = 2;     // pixels between scan lines on a small page
+constexpr int thin_line_step = 16;   // pixels between scan lines from which one line is not summed with its neighbours
 
 int height_of(const Box* b) { return b->bottom - b->top; }
 
@@ -174,14 +175,6 @@ void recount_boxes(Job* job) {
     });
 }
 
-// The grey page to measure on: the grey values as read when the job kept
-// them, else the grey bits of the pixmap.
-GreyView page_grey_view(const Job* job, const Pixmap* pixmap) {
-    if (job != nullptr && pixmap == &job->page && job->grey_pixels.size() == size_t(int64_t{pixmap->width} * pixmap->height))
-        return {job->grey_pixels.data(), pixmap->width, pixmap->height, 0xFF};
-    return grey_view_of(pixmap);
-}
-
 bool intersects(const Box* b, const ScanArea& a) {
     return b->left <= a.right && b->right >= a.left && b->top <= a.bottom && b->bottom >= a.top;
 }
@@ -248,8 +241,12 @@ void scan_page(Job* job) {
     if (page.width <= 0 || page.height <= 0) return;
     ScanPlan plan;
     plan.area = {0, page.width - 1, 0, page.height - 1};
-    plan.step = std::max(min_page_step, std::min(page.width, page.height) / page_lines);
-    for (const FoundCode& code : scan_for_codes(page_grey_view(job, &job->page), plan)) place_code(job, code);
+    plan.step = std::max(min_page_step, page.height / page_lines);
+    plan.column_step = std::max(min_page_step, page.width / page_lines);
+    // Lines far apart scan a large page, whose bars are many pixels wide:
+    // one line each is enough there.
+    if (std::min(plan.step, plan.column_step) >= thin_line_step) plan.thickness = 1;
+    for (const FoundCode& code : scan_for_codes(grey_view_of(&job->page), plan)) place_code(job, code);
 }
 
 }  // namespace
@@ -311,7 +308,7 @@ std::string decode_bar_row(std::span<const int> widths, int box_width) {
 
 char* read_bar_row(const Box* box) {
     try {
-        const GreyView view = page_grey_view(current_job, box->pixmap);
+        const GreyView view = grey_view_of(box->pixmap);
         const int h = box->bottom - box->top + 1;
         ScanPlan plan;
         plan.area = {box->left, box->right, box->top, box->bottom};

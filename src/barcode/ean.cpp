@@ -115,8 +115,6 @@ std::string decode_ean(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
     const int64_t d = (n - 6) / 2;  // digit count
     if (n % 2 != 0 || (d != ean13_digits && d != ean8_digits)) return {};
-    const int64_t total = row_total(e);
-    if (total < 7 * (n - 6) / 2 + 11) return {};
 
     // Each guard against the module of the digits beside it.
     const int64_t middle = n - 3;  // first element of the middle guard
@@ -125,6 +123,8 @@ std::string decode_ean(std::span<const int> e) {
         !guard_fits(e, middle, middle + 4, (digit_module(e, middle - 4) + digit_module(e, middle + 5)) / 2) ||
         !guard_fits(e, end_guard, end_guard + 2, digit_module(e, end_guard - 4)))
         return {};
+    const int64_t total = row_total(e);
+    if (total < 7 * (n - 6) / 2 + 11) return {};
 
     // Left digits start after the start guard, right digits after the middle
     // guard. A first reading of every digit and the guards tells how blur

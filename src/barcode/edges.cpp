@@ -31,10 +31,19 @@ struct SlopeRun {
     bool strong;
 };
 
-std::vector<SlopeRun> slope_runs(const std::vector<int>& p, int thickness) {
-    const int n = static_cast<int>(p.size()) - 1;  // slopes g[i] = p[i + 1] - p[i]
+// The runs of one line, whose profile continues as `before` and `after` for
+// `padding` samples beyond its ends.
+std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int after, int thickness) {
+    const int length = static_cast<int>(profile.size());
+    const int n = length + 2 * padding - 1;  // slopes g[i] = p[i + 1] - p[i] of the padded profile
+    const auto sample = [&](int i) {
+        return i < padding ? before : i >= padding + length ? after : profile[static_cast<size_t>(i - padding)];
+    };
     std::vector<int> g(static_cast<size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) g[i] = p[i + 1] - p[i];
+    const int* p = profile.data();
+    for (int i = 0; i + 1 < length; ++i) g[i + padding] = p[i + 1] - p[i];
+    for (int i = 0; i < padding; ++i) g[i] = sample(i + 1) - sample(i);
+    for (int i = std::max(padding, length + padding - 1); i < n; ++i) g[i] = sample(i + 1) - sample(i);
     std::vector<int> block_max(static_cast<size_t>(n / block + 1), 0);
     for (int i = 0; i < n; ++i) block_max[i / block] = std::max(block_max[i / block], std::abs(g[i]));
     const int floor = min_slope * thickness;
@@ -103,22 +112,35 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
     return profile;
 }
 
+std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const int> columns, int thickness) {
+    std::vector<std::vector<int>> profiles(columns.size(), std::vector<int>(static_cast<size_t>(std::max(view.height, 0)), 0));
+    if (view.data == nullptr || view.width <= 0) return profiles;
+    std::vector<int> first(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) first[c] = columns[c] - thickness / 2;
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t* row = view.data + int64_t{y} * view.width;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            int sum = 0;
+            for (int t = 0; t < thickness; ++t) sum += row[std::clamp(first[c] + t, 0, view.width - 1)] & view.mask;
+            profiles[c][y] = sum;
+        }
+    }
+    return profiles;
+}
+
 EdgeLine find_edges(std::span<const int> profile, int thickness) {
     EdgeLine line;
     line.length = static_cast<double>(profile.size());
     // The paper beyond each end is as bright as the brightest of the line
     // near that end: a bar that the line's end cuts is closed there, while
     // a line that starts on shaded paper gets no edge from the shade.
-    std::vector<int> p(profile.size() + 2 * padding, paper * thickness);
-    std::copy(profile.begin(), profile.end(), p.begin() + padding);
+    int before = paper * thickness, after = paper * thickness;
     const size_t near_end = std::min(profile.size(), size_t{end_reach});
     if (near_end > 0) {
-        const int first = *std::max_element(profile.begin(), profile.begin() + near_end);
-        const int last = *std::max_element(profile.end() - near_end, profile.end());
-        std::fill(p.begin(), p.begin() + padding, first);
-        std::fill(p.end() - padding, p.end(), last);
+        before = *std::max_element(profile.begin(), profile.begin() + near_end);
+        after = *std::max_element(profile.end() - near_end, profile.end());
     }
-    const std::vector<SlopeRun> runs = slope_runs(p, thickness);
+    const std::vector<SlopeRun> runs = slope_runs(profile, before, after, thickness);
 
     std::vector<const SlopeRun*> kept;
     const SlopeRun* faint = nullptr;  // the strongest faint run since the last edge kept, of the other sign

@@ -36,6 +36,11 @@ struct EdgeLine {
 // it. Points outside the view read as white paper.
 std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, int from, int to, int thickness);
 
+// The profiles of the whole columns `columns` (each as grey_profile gives it
+// for a column from 0 to the height), gathered row by row, which reads the
+// page in its own order.
+std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const int> columns, int thickness);
+
 // The edges of a profile whose samples sum `thickness` lines: each edge is
 // where the slope between a bright and a dark stretch is steepest, placed at
 // the centre of mass of that slope; slopes weaker than a share of the

@@ -17,14 +17,14 @@
 namespace {
 
 // A space is a quiet zone when it is this many times the mean of the six
-// elements beside it: codes keep 7 to 11 modules clear, and the elements of
-// a symbol average under 2 modules, while a space inside a symbol is at most
-// 4 modules.
-constexpr double quiet_ratio = 2.5;
+// elements beside it: codes keep 7 to 11 modules clear (printed labels often
+// only 4), and the elements of a symbol average under 2 modules. A space
+// inside a code may pass too; that only adds stretches to try.
+constexpr double quiet_ratio = 2.0;
 constexpr int quiet_neighbours = 6;
 constexpr int min_bars = 10;        // the fewest bars of any code read (Code 128 with one data symbol)
 constexpr int max_bars = 400;       // more bars than any printed code has
-constexpr int max_ends_tried = 12;  // quiet zones tried as ends after one start
+constexpr int max_ends_tried = 24;  // quiet zones tried as ends after one start
 constexpr int min_votes = 2;
 
 // One read on one line: the text and the points of its first and last edge.
@@ -39,20 +39,23 @@ double mean_width(const std::vector<double>& e, size_t from, size_t to) {
     return (e[to] - e[from]) / static_cast<double>(to - from);
 }
 
-// Whether the space before bar i (from the line's start for the first) is a quiet zone.
+// Whether the space before bar i is a quiet zone; the line's start counts as
+// one, since what lies beyond the page cannot be seen.
 bool quiet_before(const EdgeLine& line, size_t bar) {
+    if (bar == 0) return true;
     const std::vector<double>& e = line.edges;
     const size_t first = 2 * bar;
-    const double space = bar == 0 ? e[0] : e[first] - e[first - 1];
+    const double space = e[first] - e[first - 1];
     const size_t to = std::min(first + quiet_neighbours, e.size() - 1);
     return to > first && space >= quiet_ratio * mean_width(e, first, to);
 }
 
-// Whether the space after bar i (to the line's end for the last) is a quiet zone.
+// Whether the space after bar i is a quiet zone; the line's end counts as one.
 bool quiet_after(const EdgeLine& line, size_t bar) {
     const std::vector<double>& e = line.edges;
     const size_t last = 2 * bar + 1;
-    const double space = last + 1 == e.size() ? line.length - e[last] : e[last + 1] - e[last];
+    if (last + 1 == e.size()) return true;
+    const double space = e[last + 1] - e[last];
     const size_t from = last >= quiet_neighbours ? last - quiet_neighbours : 0;
     return last > from && space >= quiet_ratio * mean_width(e, from, last);
 }
@@ -60,15 +63,19 @@ bool quiet_after(const EdgeLine& line, size_t bar) {
 // A bar count that one of the symbologies has.
 bool countable(int n) { return n == 22 || n == 30 || (n - 1) % 3 == 0 || n % 5 == 0; }
 
-// The decoded text of a stretch read forwards or else backwards, or empty.
-std::string decode_both_ways(std::vector<int> widths) {
-    int64_t units = 0;
-    for (int w : widths) units += w;
-    const int pixels = static_cast<int>(units / width_units);
-    std::string text = decode_bar_row(widths, pixels);
+// The decoded text of the bars `first` .. `last` of a line read forwards or
+// else backwards, or empty. `forward` holds the line's element widths and
+// `backward` the same reversed, each followed by a 0: a stretch of either is
+// a row in the decoders' form (whose last entry is never read).
+std::string decode_both_ways(const EdgeLine& line, const std::vector<int>& forward, const std::vector<int>& backward,
+                             size_t first, size_t last) {
+    const size_t count = 2 * (last - first) + 2;  // the elements of the bars and the entry after them
+    const std::span<const int> row(forward.data() + 2 * first, count);
+    const int pixels = static_cast<int>(line.edges[2 * last + 1] - line.edges[2 * first]);
+    std::string text = decode_bar_row(row, pixels);
     if (!text.empty()) return text;
-    std::reverse(widths.begin(), widths.end() - 1);
-    return decode_bar_row(widths, pixels);
+    const size_t elements = forward.size() - 1;
+    return decode_bar_row(std::span<const int>(backward.data() + (elements - 1 - 2 * last), count), pixels);
 }
 
 // Every code read on one line; where reads overlap, the longest.
@@ -80,6 +87,9 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
         if (quiet_before(line, b)) starts.push_back(b);
         if (quiet_after(line, b)) ends.push_back(b);
     }
+    const std::vector<int> forward = element_widths(line, 0, line.edges.size() - 1);
+    std::vector<int> backward(forward.rbegin() + 1, forward.rend());
+    backward.push_back(0);
     std::vector<Hit> found;
     for (size_t s : starts) {
         int tried = 0;
@@ -87,7 +97,7 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
             const int n = static_cast<int>(*it - s + 1);
             if (n > max_bars || tried++ >= max_ends_tried) break;
             if (!countable(n)) continue;
-            const std::string text = decode_both_ways(element_widths(line, 2 * s, 2 * *it + 1));
+            const std::string text = decode_both_ways(line, forward, backward, s, *it);
             if (text.empty()) continue;
             const double a = from + line.edges[2 * s], b = from + line.edges[2 * *it + 1];
             const double across = index + 0.5;
@@ -132,7 +142,7 @@ int votes_of(const Cluster& c) {
 
 std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan) {
     std::vector<FoundCode> codes;
-    if (view.data == nullptr || plan.step <= 0) return codes;
+    if (view.data == nullptr || plan.step <= 0 || plan.column_step <= 0) return codes;
     const ScanArea a = plan.area;
     std::vector<Hit> hits;
     if (plan.rows) {
@@ -142,14 +152,15 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
         }
     }
     if (plan.columns) {
-        for (int x = a.left + plan.step / 2; x <= a.right; x += plan.step) {
-            const std::vector<int> profile = grey_profile(view, true, x, 0, view.height, plan.thickness);
-            read_line(find_edges(profile, plan.thickness), 1000000 + x, true, x, 0, hits);
-        }
+        std::vector<int> xs;
+        for (int x = a.left + plan.column_step / 2; x <= a.right; x += plan.column_step) xs.push_back(x);
+        const std::vector<std::vector<int>> profiles = grey_columns(view, xs, plan.thickness);
+        for (size_t c = 0; c < xs.size(); ++c)
+            read_line(find_edges(profiles[c], plan.thickness), 1000000 + xs[c], true, xs[c], 0, hits);
     }
 
     std::vector<Cluster> clusters;
-    const double reach = 2.0 * plan.step;
+    const double reach = 2.0 * std::max(plan.step, plan.column_step);
     for (const Hit& h : hits) {
         auto c = std::find_if(clusters.begin(), clusters.end(),
                               [&](const Cluster& k) { return k.text == h.text && near(k, h, reach); });
@@ -190,7 +201,7 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
         for (const Cluster& other : clusters)
             if (&other != &c && other.text != c.text && overlap(c, other)) against += votes_of(other);
         if (votes < min_votes || votes <= 2 * against) continue;
-        const int half = plan.step / 2;
+        const int half = std::max(plan.step, plan.column_step) / 2;
         codes.push_back({c.text,
                          {static_cast<int>(std::floor(c.x0)) - half, static_cast<int>(std::ceil(c.x1)) + half,
                           static_cast<int>(std::floor(c.y0)) - half, static_cast<int>(std::ceil(c.y1)) + half},

@@ -21,13 +21,14 @@ struct FoundCode {
     int votes;
 };
 
-// How an area is scanned: lines every `step` pixels (rows, and columns when
-// `columns`), each the sum of `thickness` neighbouring lines. Rows run over
-// [along_from, along_to) of the page's columns (the whole width when both are
-// 0), so that a code's quiet zones outside the area are seen.
+// How an area is scanned: rows every `step` pixels and, when `columns`,
+// columns every `column_step`, each the sum of `thickness` neighbouring
+// lines. Every line runs across the whole page, so that a code's quiet zones
+// outside the area are seen.
 struct ScanPlan {
     ScanArea area;
-    int step = 4;
+    int step = 4;         // between rows
+    int column_step = 4;  // between columns
     int thickness = 3;
     bool rows = true;
     bool columns = true;

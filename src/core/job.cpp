@@ -34,7 +34,6 @@ void job_init(Job* job) {
     job->char_filter = nullptr;
     job->page_pixels.clear();
     job->debug_pixels.clear();
-    job->grey_pixels.clear();
     job->failure = Status{};
 }
 
@@ -44,8 +43,6 @@ void job_free(Job* job) {
     job->page.data = nullptr;
     job->debug_pixels.clear();
     job->debug_pixels.shrink_to_fit();
-    job->grey_pixels.clear();
-    job->grey_pixels.shrink_to_fit();
     job->debug_image.data = nullptr;
     list_free(&job->boxes, free_box);
     // What is left of the output lines when a run stopped before collecting them.

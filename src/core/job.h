@@ -63,9 +63,6 @@ struct Job {
     // Pixel storage behind page and debug_image.
     std::vector<uint8_t> page_pixels;
     std::vector<uint8_t> debug_pixels;
-    // The page's grey values as read, before the threshold step stretches
-    // them: the bar-code step measures edges on them. Empty when not kept.
-    std::vector<uint8_t> grey_pixels;
     // A failure met inside a pipeline step; the run stops and reports it.
     Status failure;
 };

@@ -34,18 +34,6 @@ bool draw_debug(Job* job, const char* name, int style) {
     return false;
 }
 
-// The grey page as read, for the bar-code step; without memory for it the
-// step measures on the stretched page instead.
-void keep_grey(Job* job) {
-    const Pixmap* page = &job->page;
-    if (page->data == nullptr) return;
-    try {
-        job->grey_pixels.assign(page->data, page->data + int64_t{page->width} * page->height);
-    } catch (const std::bad_alloc&) {
-        job->grey_pixels.clear();
-    }
-}
-
 }  // namespace
 
 int run_pipeline(Job* job) {
@@ -53,7 +41,6 @@ int run_pipeline(Job* job) {
     report(0);
     if (job->threshold == 0)
         job->threshold = compute_threshold(page->data, page->width, 0, 0, page->width, page->height);
-    keep_grey(job);
     normalise_grey(page->data, page->width, 0, 0, page->width, page->height, job->threshold);
     job->threshold = 160;
     report(5);
