@@ -30,14 +30,29 @@ namespace {
 constexpr int min_bars = 6;             // fewer bars in a row are no bar code
 constexpr size_t empty_text_size = 128;  // room for the empty marker pair
 constexpr int rows_per_box = 12;         // scan lines across a bar row's box
-// The page is scanned along about this many rows and as many columns,
-// whatever its size: a code a tenth of the page high (or wide) still meets
-// several, and the cost on a large page stays that of a few hundred lines.
+// The page is scanned along at least this many rows and as many columns, so
+// that a code a sixth of the page high (or wide) meets several; a small page
+// along more, up to this many pixels scanned each way (a photograph of 480 x
+// 360 pixels gets a line every 2 pixels), while a large page costs no more
+// than a few hundred lines.
 constexpr int page_lines = 64;
+constexpr int64_t page_samples = 160000;
 constexpr int min_page_step = 2;     // pixels between scan lines on a small page
 constexpr int thin_line_step = 16;   // pixels between scan lines from which one line is not summed with its neighbours
 
 int height_of(const Box* b) { return b->bottom - b->top; }
+
+// A box holding a decoded code keeps a pixel off the page's border: the
+// frame rule of the picture step deletes pictures on the border, and a code
+// cut by the border is still a code read.
+void keep_off_border(Box* b, const Pixmap& page) {
+    if (page.width < 3 || page.height < 3) return;
+    b->left = std::clamp(b->left, 1, page.width - 2);
+    b->right = std::clamp(b->right, b->left, page.width - 2);
+    b->top = std::clamp(b->top, 1, page.height - 2);
+    b->bottom = std::clamp(b->bottom, b->top, page.height - 2);
+}
+
 
 // A box that may be a bar: unrecognised or a picture, inside the page, tall enough.
 bool is_bar_candidate(const Box* b, int page_width, int page_height) {
@@ -145,6 +160,7 @@ void merge_group(Job* job, Box* s, const BarGroup& g) {
         });
     }
     if (s->text == nullptr) s->text = empty_marker_pair();
+    else keep_off_border(s, job->page);
     for_each_item<Box>(&job->boxes, [&](Box* e) {
         if (e == s || (e->code != unknown_code && e->code != picture_code)) return;
         const int i = height_of(e) + 1;
@@ -201,11 +217,17 @@ void place_code(Job* job, const FoundCode& code) {
         if (intersects(b, a) || (code.text == b->text && intersects(b, around))) existing = b;
     });
     if (existing != nullptr) {
+        // A bar row that read as nothing takes the code and its place.
         if (std::strcmp(existing->text, empty_marker_text().c_str()) == 0) {
             char* text = heap_copy(code.text);
             if (text == nullptr) return;
             std::free(existing->text);
             existing->text = text;
+            existing->left = a.left;
+            existing->right = a.right;
+            existing->top = a.top;
+            existing->bottom = a.bottom;
+            keep_off_border(existing, job->page);
         }
         return;
     }
@@ -222,10 +244,11 @@ void place_code(Job* job, const FoundCode& code) {
     });
     auto* box = static_cast<Box*>(std::calloc(1, sizeof(Box)));
     if (box == nullptr) return;
-    box->left = std::max(a.left, 0);
-    box->right = std::min(a.right, job->page.width - 1);
-    box->top = std::max(a.top, 0);
-    box->bottom = std::min(a.bottom, job->page.height - 1);
+    box->left = a.left;
+    box->right = a.right;
+    box->top = a.top;
+    box->bottom = a.bottom;
+    keep_off_border(box, job->page);
     box->seed_x = box->left;
     box->seed_y = box->top;
     box->code = picture_code;
@@ -241,8 +264,12 @@ void scan_page(Job* job) {
     if (page.width <= 0 || page.height <= 0) return;
     ScanPlan plan;
     plan.area = {0, page.width - 1, 0, page.height - 1};
-    plan.step = std::max(min_page_step, page.height / page_lines);
-    plan.column_step = std::max(min_page_step, page.width / page_lines);
+    const auto step_for = [](int across, int along) {
+        const int64_t lines = std::max<int64_t>(page_lines, page_samples / along);
+        return std::max<int>(min_page_step, static_cast<int>(across / lines));
+    };
+    plan.step = step_for(page.height, page.width);
+    plan.column_step = step_for(page.width, page.height);
     // Lines far apart scan a large page, whose bars are many pixels wide:
     // one line each is enough there.
     if (std::min(plan.step, plan.column_step) >= thin_line_step) plan.thickness = 1;
