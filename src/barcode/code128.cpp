@@ -172,10 +172,9 @@ std::string decode_code128(std::span<const int> e) {
     // this row; the symbols are then read freed of it.
     DistortionFit fit;
     for (int64_t s = 0; s < symbols; ++s) {
-        const std::span<const int> widths = e.subspan(static_cast<size_t>(6 * s), s == symbols - 1 ? 7 : 6);
+        const std::span<const int> widths = e.subspan(static_cast<size_t>(6 * s), 6);
         const NearestPattern p = nearest_pattern(code128_patterns, widths, symbol_modules, 6);
-        if (p.index == stop_value && s == symbols - 1) add_to_fit(fit, code128_patterns[p.index], widths, 13, 7, true);
-        else if (p.index >= 0) add_to_fit(fit, code128_patterns[p.index], widths, symbol_modules, 6, true);
+        if (p.index >= 0) add_to_fit(fit, code128_patterns[p.index], widths, symbol_modules, 6, true);
     }
     const Distortion distortion = fit.solve();
     std::vector<int> values(static_cast<size_t>(symbols));
