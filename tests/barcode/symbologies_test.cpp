@@ -144,11 +144,11 @@ TEST(Code128, RefusesRowsWithoutStartStopOrClearSymbols) {
     std::vector<int> short_bar = code128_row({set_b, b('a'), b('b')}, 2);
     short_bar[short_bar.size() - 2] = 2;
     EXPECT_EQ(decode_code128(short_bar), "");
-    // A symbol halfway between two patterns: 'a' (121124) with the edge
-    // between its first space and second bar half a module towards 111224.
+    // A symbol halfway between two patterns: 'a' (121124) with its second
+    // bar moved half a module towards 111224.
     std::vector<int> halfway = code128_row({set_b, b('a'), b('b')}, 4);
     halfway[6 + 1] -= 2;
-    halfway[6 + 2] += 2;
+    halfway[6 + 3] += 2;
     EXPECT_EQ(decode_code128(halfway), "");
 }
 
