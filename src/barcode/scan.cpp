@@ -25,6 +25,9 @@ constexpr int quiet_neighbours = 6;
 constexpr int min_bars = 10;        // the fewest bars of any code read (Code 128 with one data symbol)
 constexpr int max_bars = 400;       // more bars than any printed code has
 constexpr int max_ends_tried = 24;  // quiet zones tried as ends after one start
+// No code holds a space this many times the mean width of its elements
+// (4 modules against a mean near 1.7): a stretch is not extended past one.
+constexpr double max_inner_space = 4.0;
 constexpr int min_votes = 2;
 
 // One read on one line: the text and the points of its first and last edge.
@@ -96,6 +99,12 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
         for (auto it = std::lower_bound(ends.begin(), ends.end(), s + min_bars - 1); it != ends.end(); ++it) {
             const int n = static_cast<int>(*it - s + 1);
             if (n > max_bars || tried++ >= max_ends_tried) break;
+            // The quiet zone before this end lies inside the stretch.
+            if (it != ends.begin() && *(it - 1) > s) {
+                const size_t inner = 2 * *(it - 1) + 1;  // the space after the previous end
+                const double space = line.edges[inner + 1] - line.edges[inner];
+                if (space > max_inner_space * mean_width(line.edges, 2 * s, inner)) break;
+            }
             if (!countable(n)) continue;
             const std::string text = decode_both_ways(line, forward, backward, s, *it);
             if (text.empty()) continue;
