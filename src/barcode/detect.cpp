@@ -53,7 +53,6 @@ void keep_off_border(Box* b, const Pixmap& page) {
     b->bottom = std::clamp(b->bottom, b->top, page.height - 2);
 }
 
-
 // A box that may be a bar: unrecognised or a picture, inside the page, tall enough.
 bool is_bar_candidate(const Box* b, int page_width, int page_height) {
     return (b->code == unknown_code || b->code == picture_code) && b->top >= 0 && b->bottom <= page_height &&
@@ -295,31 +294,6 @@ void find_bar_codes(Job* job) {
         // Short of memory the codes of the bar rows stand alone.
     }
     recount_boxes(job);
-}
-
-std::vector<int> measure_bar_row(const Box* box, int threshold) {
-    const Pixmap* pix = box->pixmap;
-    if (pix == nullptr) return {};
-    const int m = (box->top + box->bottom) / 2;
-    const int w = box->right - box->left + 1;
-    const int n = count_crossings(box->left, box->right, m, m, pix, threshold);
-    if (n <= 0) return {};
-    std::vector<int> widths(2 * static_cast<size_t>(n));
-    // The first bar: back over ink that reaches left of the box (at most 8
-    // columns), then forward over background to the first ink. Ink that runs
-    // up to the page's left edge starts there: outside the page nothing
-    // could be measured.
-    const int e = run_length(pix, box->left, m, 8, threshold, 1, dir_left);
-    const int before = std::max(box->left - e, 0);
-    int x = before + run_length(pix, before, m, w, threshold, 0, dir_right);
-    int budget = w;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = run_length(pix, x, m, budget, threshold, i % 2 == 0 ? 1 : 0, dir_right);
-        x += widths[i];
-        budget -= widths[i];
-    }
-    widths.back() = 0;
-    return widths;
 }
 
 std::string decode_bar_row(std::span<const int> widths, int box_width) {

@@ -5,7 +5,9 @@
 // whatever the grey levels of bar and paper. Edges must alternate, falling
 // into a bar and rising out of it: between two strong edges of one sign the
 // strongest weaker run of the other sign is taken (a narrow space or bar
-// that blur left faint), and failing that the two are one edge.
+// that blur left faint), and failing that the two are one edge. Beyond its
+// ends a line continues as the brightest paper near them, which closes a bar
+// that an end cuts; a dark stretch too wide for a bar there is shade.
 #include "barcode/edges.h"
 
 #include <algorithm>
@@ -22,6 +24,10 @@ constexpr int block = 16;          // samples: the strongest slope is looked up 
 constexpr double strong_share = 0.25;  // of the strongest slope nearby, for an edge
 constexpr double faint_share = 0.3;    // of the weaker neighbour, for a faint edge between two
 constexpr double tail_share = 0.2;     // of a run's peak: flatter tails do not move its centre
+// A bar cut by the line's end is at most this much wider than the widest of
+// the next few elements (a code's widest element is 4 modules, its narrow 1).
+constexpr double max_cut_bar = 1.5;
+constexpr size_t cut_bar_neighbours = 4;
 
 // One run of slopes of a sign: its steepest slope and centre of mass.
 struct SlopeRun {
@@ -82,6 +88,27 @@ std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int a
         i = end;
     }
     return runs;
+}
+
+// Widest of the elements between edges[first] and edges[last].
+double widest(const std::vector<double>& e, size_t first, size_t last) {
+    double w = 0;
+    for (size_t i = first; i < last; ++i) w = std::max(w, e[i + 1] - e[i]);
+    return w;
+}
+
+// A dark stretch that the line's end cuts is a bar only when it is no wider
+// than the bars and spaces next to it allow; wider, it is shade (a dark
+// corner of a photograph) and no bar.
+void drop_shade_at_ends(EdgeLine& line) {
+    std::vector<double>& e = line.edges;
+    if (e.size() >= 2 * cut_bar_neighbours + 2 && e[0] < 1.0 &&
+        e[1] - e[0] > max_cut_bar * widest(e, 1, 1 + cut_bar_neighbours))
+        e.erase(e.begin(), e.begin() + 2);
+    const size_t n = e.size();
+    if (n >= 2 * cut_bar_neighbours + 2 && e[n - 1] > line.length - 1.0 &&
+        e[n - 1] - e[n - 2] > max_cut_bar * widest(e, n - 2 - cut_bar_neighbours, n - 2))
+        e.erase(e.end() - 2, e.end());
 }
 
 }  // namespace
@@ -167,6 +194,7 @@ EdgeLine find_edges(std::span<const int> profile, int thickness) {
     if (kept.size() % 2 == 1) kept.pop_back();
     line.edges.reserve(kept.size());
     for (const SlopeRun* r : kept) line.edges.push_back(r->at);
+    drop_shade_at_ends(line);
     return line;
 }
 
