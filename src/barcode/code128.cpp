@@ -189,7 +189,7 @@ std::string decode_code128(std::span<const int> e) {
     const std::span<const int> stop = e.subspan(static_cast<size_t>(6 * (symbols - 1)), 7);
     double stop_six = 0;
     for (size_t j = 0; j < 6; ++j) stop_six += stop[j];
-    const double final_bar = (stop[6] * symbol_modules / stop_six - distortion.offset - distortion.spread) / distortion.gain;
+    const double final_bar = (stop[6] * (symbol_modules / stop_six) - distortion.offset - distortion.spread) / distortion.gain;
     if (final_bar < min_final_bar || final_bar > max_final_bar) return {};
     if (!check_symbol_matches(values)) return {};
 
