@@ -28,9 +28,10 @@ namespace {
 constexpr size_t unmatched_entry = 44;
 constexpr int elements_per_character = 9;
 // The narrowest wide element must be this much wider than the widest narrow
-// one: wide is 2 to 3 times narrow in print, and ink spread that widens bars
-// and narrows spaces still leaves more than this.
-constexpr double min_wide_ratio = 1.25;
+// one: wide is 2 to 3 times narrow in print; blur that evens out the widths
+// of a code 2 pixels a module, and ink spread that widens bars and narrows
+// spaces, still leave more than this.
+constexpr double min_wide_ratio = 1.15;
 
 // Ten characters an entry, three wide flags in every real character.
 constexpr bool table_is_well_formed() {

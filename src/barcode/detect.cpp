@@ -322,10 +322,7 @@ char* read_bar_row(const Box* box) {
         for (const FoundCode& f : found)
             if (f.place.right >= box->left && f.place.left <= box->right && (best == nullptr || f.votes > best->votes))
                 best = &f;
-        if (best == nullptr) return nullptr;
-        char* copy = static_cast<char*>(std::malloc(best->text.size() + 1));
-        if (copy != nullptr) std::memcpy(copy, best->text.c_str(), best->text.size() + 1);
-        return copy;
+        return best == nullptr ? nullptr : heap_copy(best->text);
     } catch (const std::bad_alloc&) {
         return nullptr;  // the box then carries the empty marker pair
     }

@@ -282,14 +282,14 @@ TEST(Code39, RefusesUnknownCharactersAndMissingAsterisks) {
     // Nine equal elements: no three stand apart as wide.
     for (int i = 0; i < 9; ++i) row[10 + i] = 4;
     EXPECT_EQ(decode_code39(row), "");
-    // Wide elements only 1.2 times as wide as narrow ones are refused, 1.3 times read.
+    // Wide elements only 1.1 times as wide as narrow ones are refused, 1.2 times read.
     const auto with_wide = [](int wide) {
         std::vector<int> r = code39_row("*AB*", 10, 2);
         for (int& w : r) w = w == 20 ? wide : w;
         return r;
     };
-    EXPECT_EQ(decode_code39(with_wide(12)), "");
-    EXPECT_EQ(decode_code39(with_wide(13)), marked("*AB*"));
+    EXPECT_EQ(decode_code39(with_wide(11)), "");
+    EXPECT_EQ(decode_code39(with_wide(12)), marked("*AB*"));
     // No start or stop character, or one in the middle.
     EXPECT_EQ(decode_code39(code39_row("AB*", 2)), "");
     EXPECT_EQ(decode_code39(code39_row("*AB", 2)), "");
