@@ -162,7 +162,15 @@ std::string decode_code128(std::span<const int> e) {
     if (total < (11 * n - 11) / 3 + 2) return {};
 
     const int64_t symbols = (n - 1) / 3;  // the stop counts as one
-    // Before anything else: a start symbol first and the stop last.
+    // Before anything else: a start symbol first and the stop last, first
+    // against those patterns alone (most rows of other things fail there),
+    // then against all.
+    const auto near_to = [&](int64_t s, int value) {
+        return pattern_error(code128_patterns[value], e.subspan(static_cast<size_t>(6 * s), 6), symbol_modules, 6) <=
+               max_symbol_error;
+    };
+    if (!near_to(0, start_a) && !near_to(0, start_a + 1) && !near_to(0, start_c)) return {};
+    if (!near_to(symbols - 1, stop_value)) return {};
     const auto nearest_at = [&](int64_t s) {
         return nearest_pattern(code128_patterns, e.subspan(static_cast<size_t>(6 * s), 6), symbol_modules, 6).index;
     };

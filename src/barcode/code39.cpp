@@ -68,6 +68,15 @@ char character_of(std::span<const int> elements) {
     return unmatched;
 }
 
+// A quick look at the first character: the elements that are wide in '*'
+// (space 1, bar 3, bar 4) stand apart from the six others.
+bool is_asterisk(std::span<const int> elements) {
+    int wide = elements[1], narrow = 0;
+    for (int i : {4, 6}) wide = std::min(wide, elements[i]);
+    for (int i : {0, 2, 3, 5, 7, 8}) narrow = std::max(narrow, elements[i]);
+    return wide >= min_wide_ratio * narrow;
+}
+
 }  // namespace
 
 void order_by_width(std::span<const int> widths, std::span<int> indices) {
@@ -84,6 +93,7 @@ std::string decode_code39(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
     if (n < 15 || n % 5 != 0) return {};
     const int64_t characters = (2 * n - 4) / 10 + 1;
+    if (!is_asterisk(e.first(elements_per_character))) return {};
     const char unmatched = code39_table[unmatched_entry][0];
     std::string text;
     for (int64_t k = 0; k < characters; ++k) {

@@ -51,7 +51,11 @@ std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int a
     for (int i = 0; i < padding; ++i) g[i] = sample(i + 1) - sample(i);
     for (int i = std::max(padding, length + padding - 1); i < n; ++i) g[i] = sample(i + 1) - sample(i);
     std::vector<int> block_max(static_cast<size_t>(n / block + 1), 0);
-    for (int i = 0; i < n; ++i) block_max[i / block] = std::max(block_max[i / block], std::abs(g[i]));
+    for (int b = 0; b * block < n; ++b) {
+        int m = 0;
+        for (int i = b * block; i < std::min(n, (b + 1) * block); ++i) m = std::max(m, std::abs(g[i]));
+        block_max[b] = m;
+    }
     const int floor = min_slope * thickness;
     const int last_block = static_cast<int>(block_max.size()) - 1;
 
