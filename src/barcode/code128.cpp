@@ -182,9 +182,9 @@ std::string decode_code128(std::span<const int> e) {
     for (int64_t s = 0; s < symbols; ++s) {
         const std::span<const int> widths = e.subspan(static_cast<size_t>(6 * s), 6);
         const NearestPattern p = nearest_pattern(code128_patterns, widths, symbol_modules, 6);
-        if (p.index >= 0) add_to_fit(fit, code128_patterns[p.index], widths, symbol_modules, 6, true);
+        if (p.index >= 0) add_symbol_to_fit(fit, code128_patterns[p.index], widths, symbol_modules, 6, true);
     }
-    const Distortion distortion = fit.solve();
+    const Distortion distortion = solve_fit(fit);
     std::vector<int> values(static_cast<size_t>(symbols));
     for (int64_t s = 0; s < symbols; ++s) {
         values[s] = read_symbol(e.subspan(static_cast<size_t>(6 * s), 6), distortion);

@@ -137,15 +137,15 @@ std::string decode_ean(std::span<const int> e) {
         const size_t i = digit_at(k);
         const std::span<const int> widths = e.subspan(i, 4);
         const NearestPattern p = nearest_pattern(digit_patterns(k < d / 2), widths, digit_modules, 4);
-        if (p.index >= 0) add_to_fit(fit, ean_patterns[p.index], widths, digit_modules, 4, i % 2 == 0);
+        if (p.index >= 0) add_symbol_to_fit(fit, ean_patterns[p.index], widths, digit_modules, 4, i % 2 == 0);
     }
     const auto guard_to_fit = [&](int64_t first, int64_t last, double u) {
-        for (int64_t i = first; i <= last; ++i) fit.add(1.0, e[static_cast<size_t>(i)] / u, i % 2 == 0);
+        for (int64_t i = first; i <= last; ++i) add_to_fit(fit, 1.0, e[static_cast<size_t>(i)] / u, i % 2 == 0);
     };
     guard_to_fit(0, 2, digit_module(e, 3));
     guard_to_fit(middle, middle + 4, (digit_module(e, middle - 4) + digit_module(e, middle + 5)) / 2);
     guard_to_fit(end_guard, end_guard + 2, digit_module(e, end_guard - 4));
-    const Distortion distortion = fit.solve();
+    const Distortion distortion = solve_fit(fit);
 
     std::string digits;
     std::string parity;

@@ -25,29 +25,29 @@ bool scaled(std::span<const int> widths, int modules, int count, double* out) {
 
 }  // namespace
 
-void DistortionFit::add(double true_modules, double measured_modules, bool bar) {
+void add_to_fit(DistortionFit& fit, double true_modules, double measured_modules, bool bar) {
     const double x[3] = {true_modules, 1.0, bar ? 1.0 : -1.0};
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) sums[i][j] += x[i] * x[j];
-        rhs[i] += x[i] * measured_modules;
+        for (int j = 0; j < 3; ++j) fit.sums[i][j] += x[i] * x[j];
+        fit.rhs[i] += x[i] * measured_modules;
     }
-    ++count;
+    ++fit.count;
 }
 
-Distortion DistortionFit::solve() const {
-    if (count < min_fit_pairs) return {};
+Distortion solve_fit(const DistortionFit& fit) {
+    if (fit.count < min_fit_pairs) return {};
     // Cramer's rule on the 3 x 3 normal equations.
     const auto det = [](const double m[3][3]) {
         return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     };
-    const double d = det(sums);
+    const double d = det(fit.sums);
     if (std::fabs(d) < 1e-9) return {};
     double solution[3];
     for (int k = 0; k < 3; ++k) {
         double m[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i][j] = j == k ? rhs[i] : sums[i][j];
+            for (int j = 0; j < 3; ++j) m[i][j] = j == k ? fit.rhs[i] : fit.sums[i][j];
         solution[k] = det(m) / d;
     }
     const Distortion fitted{solution[0], solution[1], solution[2]};
@@ -86,12 +86,12 @@ NearestPattern nearest_pattern(std::span<const char* const> patterns, std::span<
     return best;
 }
 
-void add_to_fit(DistortionFit& fit, const char* pattern, std::span<const int> widths, int modules, int elements,
-                bool first_is_bar) {
+void add_symbol_to_fit(DistortionFit& fit, const char* pattern, std::span<const int> widths, int modules,
+                       int elements, bool first_is_bar) {
     const int count = std::min({elements, static_cast<int>(widths.size()), 7});
     double x[7];
     if (!scaled(widths, modules, count, x)) return;
-    for (int j = 0; j < count; ++j) fit.add(pattern[j] - '0', x[j], (j % 2 == 0) == first_is_bar);
+    for (int j = 0; j < count; ++j) add_to_fit(fit, pattern[j] - '0', x[j], (j % 2 == 0) == first_is_bar);
 }
 
 int64_t row_total(std::span<const int> e) {

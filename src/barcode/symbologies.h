@@ -40,16 +40,17 @@ struct Distortion {
     double spread = 0.0;
 };
 
-// Collects pairs of true and measured widths (in modules) of one row, and
-// fits the distortion that explains them by least squares. The identity when
-// there are too few pairs or the fit is implausible.
+// The sums of a least-squares fit of the distortion to pairs of true and
+// measured widths (in modules) of one row.
 struct DistortionFit {
     double sums[3][3] = {};
     double rhs[3] = {};
     int count = 0;
-    void add(double true_modules, double measured_modules, bool bar);
-    Distortion solve() const;
 };
+void add_to_fit(DistortionFit& fit, double true_modules, double measured_modules, bool bar);
+// The distortion that explains the pairs best; the identity when there are
+// too few pairs or the fit is implausible.
+Distortion solve_fit(const DistortionFit& fit);
 
 // The squared distance of a pattern of module widths ('1'..'4') from measured
 // widths, over the pattern's first `elements` entries: the widths are scaled
@@ -70,8 +71,8 @@ NearestPattern nearest_pattern(std::span<const char* const> patterns, std::span<
                                int elements, const Distortion& distortion = {}, bool first_is_bar = true);
 
 // Adds the widths of a symbol read as `pattern` to a fit.
-void add_to_fit(DistortionFit& fit, const char* pattern, std::span<const int> widths, int modules, int elements,
-                bool first_is_bar);
+void add_symbol_to_fit(DistortionFit& fit, const char* pattern, std::span<const int> widths, int modules,
+                       int elements, bool first_is_bar);
 
 // The length of a row from its first bar to the end of its last: every entry
 // of the 2n widths but the last.
