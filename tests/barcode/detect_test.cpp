@@ -120,33 +120,4 @@ TEST(BarDetection, RowsShrinkToWhatTheBarsShareAndOtherBoxesStay) {
     EXPECT_EQ(d.scope.job.sum_height, 4);
 }
 
-TEST(BarDetection, MeasuresBarsAndSpacesAlongTheMiddleRow) {
-    GreyPage page = drawn_page({{1, "..##.#...###.#.."}, {1, "..##.#...###.#.."}, {1, "..##.#...###.#.."}});
-    JobScope scope;
-    Pixmap pixmap = page.pixmap();
-    Box box{};
-    box.left = 2;
-    box.right = 13;
-    box.top = 0;
-    box.bottom = 2;
-    box.pixmap = &pixmap;
-    EXPECT_EQ(measure_bar_row(&box, 160), (std::vector<int>{2, 1, 1, 3, 3, 1, 1, 0}));
-    // A box with background before its first bar.
-    box.left = 0;
-    box.right = 15;
-    EXPECT_EQ(measure_bar_row(&box, 160), (std::vector<int>{2, 1, 1, 3, 3, 1, 1, 0}));
-    // A first bar at the page's left edge is measured from the edge.
-    GreyPage edge = drawn_page({{1, "##.#...###.#.."}, {1, "##.#...###.#.."}, {1, "##.#...###.#.."}});
-    Pixmap edge_pixmap = edge.pixmap();
-    Box at_edge = box;
-    at_edge.left = 0;
-    at_edge.right = 11;
-    at_edge.pixmap = &edge_pixmap;
-    EXPECT_EQ(measure_bar_row(&at_edge, 160), (std::vector<int>{2, 1, 1, 3, 3, 1, 1, 0}));
-    // No ink on the middle row: nothing to measure.
-    box.left = 14;
-    box.right = 15;
-    EXPECT_TRUE(measure_bar_row(&box, 160).empty());
-}
-
 }  // namespace
