@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int min_bars = 6;             // fewer bars in a row are no bar code
-constexpr size_t empty_text_size = 128;  // room for the empty marker pair
 constexpr int rows_per_box = 12;         // scan lines across a bar row's box
 // The page is scanned along at least this many rows and as many columns, so
 // that a code a sixth of the page high (or wide) meets several; a small page
@@ -129,12 +128,12 @@ void grow_group(Job* job, const Box* s, BarGroup& g) {
     }
 }
 
-std::string empty_marker_text() { return mark_barcode(""); }
-
-// "[BARCODESTART" followed directly by "[BARCODEEND", or null when memory is short.
-char* empty_marker_pair() {
-    char* text = static_cast<char*>(std::malloc(empty_text_size));
-    if (text != nullptr) std::snprintf(text, empty_text_size, "%s%s", barcode_start_marker, barcode_end_marker);
+// The text of a bar row that no decoder reads: nothing is printed for it (a
+// row that fails every symbology gives no code, not even an empty one), and
+// its bars are not read as characters. Null when memory is short.
+char* unread_row_text() {
+    char* text = static_cast<char*>(std::malloc(1));
+    if (text != nullptr) text[0] = '\0';
     return text;
 }
 
@@ -148,7 +147,7 @@ void merge_group(Job* job, Box* s, const BarGroup& g) {
     s->bottom = g.gb;
     s->code = picture_code;
     std::free(s->text);
-    s->text = read_bar_row(s);
+    s->text = read_bar_row(s, &s->barcode_symbology);
     Box* same = nullptr;
     if (s->text != nullptr) {
         const int near = std::max(g.gr - g.gl, g.gb - g.gt);
@@ -158,7 +157,7 @@ void merge_group(Job* job, Box* s, const BarGroup& g) {
                 same = e;
         });
     }
-    if (s->text == nullptr) s->text = empty_marker_pair();
+    if (s->text == nullptr) s->text = unread_row_text();
     else keep_off_border(s, job->page);
     for_each_item<Box>(&job->boxes, [&](Box* e) {
         if (e == s || (e->code != unknown_code && e->code != picture_code)) return;
@@ -217,11 +216,12 @@ void place_code(Job* job, const FoundCode& code) {
     });
     if (existing != nullptr) {
         // A bar row that read as nothing takes the code and its place.
-        if (std::strcmp(existing->text, empty_marker_text().c_str()) == 0) {
+        if (existing->text[0] == '\0') {
             char* text = heap_copy(code.text);
             if (text == nullptr) return;
             std::free(existing->text);
             existing->text = text;
+            existing->barcode_symbology = code.symbology;
             existing->left = a.left;
             existing->right = a.right;
             existing->top = a.top;
@@ -254,6 +254,7 @@ void place_code(Job* job, const FoundCode& code) {
     box->fallback_code = unknown_code;
     box->pixmap = &job->page;
     box->text = heap_copy(code.text);
+    box->barcode_symbology = code.symbology;
     if (box->text == nullptr || list_append(&job->boxes, box) != 0) free_box(box);
 }
 
@@ -296,18 +297,30 @@ void find_bar_codes(Job* job) {
     recount_boxes(job);
 }
 
-std::string decode_bar_row(std::span<const int> widths, int box_width) {
+std::string decode_bar_row(std::span<const int> widths, int box_width, const char** symbology) {
     const int64_t n = static_cast<int64_t>(widths.size() / 2);
     const int64_t w = box_width;
     std::string text;
-    if ((n - 1) % 3 == 0 && n >= 10 && w >= (11 * n - 11) / 3 + 2) text = decode_code128(widths);
-    if (text.empty() && n % 2 == 0 && n > 7 && w >= (7 * n - 42) / 2 + 11 && ((n - 6) / 2) % 2 == 0)
+    const char* name = nullptr;
+    if ((n - 1) % 3 == 0 && n >= 10 && w >= (11 * n - 11) / 3 + 2) {
+        text = decode_code128(widths);
+        name = "Code128";
+    }
+    if (text.empty() && n % 2 == 0 && n > 7 && w >= (7 * n - 42) / 2 + 11 && ((n - 6) / 2) % 2 == 0) {
         text = decode_ean(widths);
-    if (text.empty() && n % 5 == 0 && n > 14) text = decode_code39(widths);
+        // The digits tell the symbology: 13 EAN-13, 12 UPC-A, 8 EAN-8.
+        const size_t digits = text.size() - std::min(text.size(), mark_barcode("").size());
+        name = digits == 13 ? "EAN13" : digits == 12 ? "UPCA" : "EAN8";
+    }
+    if (text.empty() && n % 5 == 0 && n > 14) {
+        text = decode_code39(widths);
+        name = "Code39";
+    }
+    if (symbology != nullptr) *symbology = text.empty() ? nullptr : name;
     return text;
 }
 
-char* read_bar_row(const Box* box) {
+char* read_bar_row(const Box* box, const char** symbology) {
     try {
         const GreyView view = grey_view_of(box->pixmap);
         const int h = box->bottom - box->top + 1;
@@ -322,8 +335,10 @@ char* read_bar_row(const Box* box) {
         for (const FoundCode& f : found)
             if (f.place.right >= box->left && f.place.left <= box->right && (best == nullptr || f.votes > best->votes))
                 best = &f;
-        return best == nullptr ? nullptr : heap_copy(best->text);
+        if (best == nullptr) return nullptr;
+        if (symbology != nullptr) *symbology = best->symbology;
+        return heap_copy(best->text);
     } catch (const std::bad_alloc&) {
-        return nullptr;  // the box then carries the empty marker pair
+        return nullptr;  // the box then carries the unread row's empty text
     }
 }

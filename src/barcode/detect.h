@@ -19,10 +19,13 @@ void find_bar_codes(Job* job);
 
 // Reads a bar-code box along a dozen rows across it on the grey page: a new
 // heap text (malloc) holding the marked code that most rows read (at least
-// two), or null when none is read or memory is short.
-char* read_bar_row(const Box* box);
+// two), or null when none is read or memory is short. symbology, when given,
+// receives the name of the code's symbology.
+char* read_bar_row(const Box* box, const char** symbology = nullptr);
 
 // Decoding: Code 128, EAN/UPC and Code 39 in this order, each tried only on a
 // row of its shape and only when the ones before gave nothing. box_width is
-// the width of the measured box. The marked text, or empty.
-std::string decode_bar_row(std::span<const int> widths, int box_width);
+// the width of the measured box. The marked text, or empty; symbology, when
+// given, receives the name of the symbology read ("Code128", "EAN13", "UPCA",
+// "EAN8" or "Code39").
+std::string decode_bar_row(std::span<const int> widths, int box_width, const char** symbology = nullptr);

@@ -33,6 +33,7 @@ constexpr int min_votes = 2;
 // One read on one line: the text and the points of its first and last edge.
 struct Hit {
     std::string text;
+    const char* symbology;
     int line;  // rows numbered from 0, columns from 1,000,000
     double x0, y0, x1, y1;
     size_t elements;
@@ -71,14 +72,14 @@ bool countable(int n) { return n == 22 || n == 30 || (n - 1) % 3 == 0 || n % 5 =
 // `backward` the same reversed, each followed by a 0: a stretch of either is
 // a row in the decoders' form (whose last entry is never read).
 std::string decode_both_ways(const EdgeLine& line, const std::vector<int>& forward, const std::vector<int>& backward,
-                             size_t first, size_t last) {
+                             size_t first, size_t last, const char** symbology) {
     const size_t count = 2 * (last - first) + 2;  // the elements of the bars and the entry after them
     const std::span<const int> row(forward.data() + 2 * first, count);
     const int pixels = static_cast<int>(line.edges[2 * last + 1] - line.edges[2 * first]);
-    std::string text = decode_bar_row(row, pixels);
+    std::string text = decode_bar_row(row, pixels, symbology);
     if (!text.empty()) return text;
     const size_t elements = forward.size() - 1;
-    return decode_bar_row(std::span<const int>(backward.data() + (elements - 1 - 2 * last), count), pixels);
+    return decode_bar_row(std::span<const int>(backward.data() + (elements - 1 - 2 * last), count), pixels, symbology);
 }
 
 // Every code read on one line; where reads overlap, the longest.
@@ -106,11 +107,12 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
                 if (space > max_inner_space * mean_width(line.edges, 2 * s, inner)) break;
             }
             if (!countable(n)) continue;
-            const std::string text = decode_both_ways(line, forward, backward, s, *it);
+            const char* symbology = nullptr;
+            const std::string text = decode_both_ways(line, forward, backward, s, *it, &symbology);
             if (text.empty()) continue;
             const double a = from + line.edges[2 * s], b = from + line.edges[2 * *it + 1];
             const double across = index + 0.5;
-            Hit h{text, line_id, vertical ? across : a, vertical ? a : across, vertical ? across : b,
+            Hit h{text, symbology, line_id, vertical ? across : a, vertical ? a : across, vertical ? across : b,
                   vertical ? b : across, static_cast<size_t>(2 * n - 1)};
             found.push_back(std::move(h));
         }
@@ -129,6 +131,7 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
 // Reads of one text close together, and the lines that read them.
 struct Cluster {
     std::string text;
+    const char* symbology;
     double x0, y0, x1, y1;
     std::vector<int> lines;
 };
@@ -174,7 +177,7 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
         auto c = std::find_if(clusters.begin(), clusters.end(),
                               [&](const Cluster& k) { return k.text == h.text && near(k, h, reach); });
         if (c == clusters.end()) {
-            clusters.push_back({h.text, h.x0, h.y0, h.x1, h.y1, {h.line}});
+            clusters.push_back({h.text, h.symbology, h.x0, h.y0, h.x1, h.y1, {h.line}});
             continue;
         }
         c->x0 = std::min(c->x0, h.x0);
@@ -192,7 +195,7 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
                 Cluster& a = clusters[i];
                 const Cluster& b = clusters[j];
                 const double size = std::max({a.x1 - a.x0, a.y1 - a.y0, b.x1 - b.x0, b.y1 - b.y0});
-                const Hit box{b.text, 0, b.x0, b.y0, b.x1, b.y1, 0};
+                const Hit box{b.text, b.symbology, 0, b.x0, b.y0, b.x1, b.y1, 0};
                 if (a.text != b.text || !near(a, box, std::max(reach, size / 2))) continue;
                 a.x0 = std::min(a.x0, b.x0);
                 a.y0 = std::min(a.y0, b.y0);
@@ -211,7 +214,7 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
             if (&other != &c && other.text != c.text && overlap(c, other)) against += votes_of(other);
         if (votes < min_votes || votes <= 2 * against) continue;
         const int half = std::max(plan.step, plan.column_step) / 2;
-        codes.push_back({c.text,
+        codes.push_back({c.text, c.symbology,
                          {static_cast<int>(std::floor(c.x0)) - half, static_cast<int>(std::ceil(c.x1)) + half,
                           static_cast<int>(std::floor(c.y0)) - half, static_cast<int>(std::ceil(c.y1)) + half},
                          votes});

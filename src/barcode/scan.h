@@ -17,6 +17,7 @@ struct ScanArea {
 // that read it, and how many lines did.
 struct FoundCode {
     std::string text;
+    const char* symbology;  // its symbology's name
     ScanArea place;
     int votes;
 };

@@ -67,8 +67,9 @@ TEST(BarDetection, SixThinBarsOfEqualHeightMakeABarCodeBox) {
         }
         ASSERT_EQ(codes.size(), 1u) << c.what;
         const Box* code = codes[0];
-        // No decoder reads so few bars: the empty marker pair.
-        EXPECT_STREQ(code->text, "[BARCODESTART[BARCODEEND") << c.what;
+        // No decoder reads so few bars: the box prints nothing.
+        EXPECT_STREQ(code->text, "") << c.what;
+        EXPECT_EQ(code->barcode_symbology, nullptr) << c.what;
         EXPECT_EQ(code->code, picture_code) << c.what;
         EXPECT_EQ(code->top, 3) << c.what;
         EXPECT_EQ(code->bottom, 3 + c.height - 1) << c.what;

@@ -15,7 +15,7 @@
 namespace {
 
 // The codes between the markers of an engine text; a row of bars that read
-// as nothing (the empty marker pair) is no code.
+// as nothing (no text at all) is no code.
 std::vector<std::string> codes_in(const std::string& text) {
     std::vector<std::string> codes;
     const std::string start = "[BARCODESTART", end = "[BARCODEEND";

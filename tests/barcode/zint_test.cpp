@@ -174,7 +174,8 @@ void widen_bar(GreyPage& image, int bar, int columns) {
             for (int k = 0; k < columns; ++k) image.at(x + k, row) = 0;
 }
 
-TEST(ZintPages, DamagedAndForeignRowsGiveTheEmptyMarkerPair) {
+// A row that fails every symbology gives no code at all: not even an empty one.
+TEST(ZintPages, DamagedAndForeignRowsGiveNothing) {
     struct Damage {
         const char* what;
         ZintSymbol symbol;
@@ -198,7 +199,7 @@ TEST(ZintPages, DamagedAndForeignRowsGiveTheEmptyMarkerPair) {
         if (c.bar >= 0) widen_bar(image, c.bar, 2);
         ASSERT_EQ(middle_row_widths(image).size(), widths) << c.what << ": the bar count stays";
         const EngineResult r = run_engine_on(page_with_symbol(image, 20));
-        EXPECT_EQ(r.text, marked("") + "\r\n") << c.what;
+        EXPECT_EQ(r.text, "\r\n") << c.what;  // the page's one line, empty
     }
 }
 

@@ -123,6 +123,16 @@ TEST_F(StructuredTest, ABarCodeHasItsDataAndItsPlace) {
     EXPECT_TRUE(read.words.empty());
 }
 
+// Latin-1 letters (FNC4 in Code 128) come out in UTF-8 in the data and the text.
+TEST_F(StructuredTest, ABarCodesLatinLettersAreUtf8) {
+    const TempDir dir;
+    const GreyPage page = page_with_symbol(zint_image(dir, {"CODE128", "Gr\u00fc\u00dfe"}, 3), 30);
+    const inkread::Page read = inkread::read(inkread::Image::grey(page.pixels.data(), page.width, page.height));
+    ASSERT_EQ(read.barcodes.size(), 1u) << read.text;
+    EXPECT_EQ(read.barcodes[0].data, "Gr\u00fc\u00dfe");
+    EXPECT_NE(read.text.find("[Gr\u00fc\u00dfe]"), std::string::npos) << read.text;
+}
+
 TEST_F(StructuredTest, FailuresThrowTheToolsMessage) {
     const std::string missing = path("missing.png");
     try {
