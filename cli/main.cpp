@@ -1,7 +1,11 @@
 // inkread: reads the text of image files and prints it on standard output.
 // Images go through the library interface (DevIL loads them, a page at a
 // time), with the engine's options passed through to every page.
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
+#include <thread>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,8 @@
 #include "core/job.h"
 #include "core/progress.h"
 #include "engine/engine_main.h"
+#include "batch.h"
+#include "formats.h"
 #include "interface/interface.h"
 
 namespace {
@@ -28,7 +34,8 @@ constexpr const char* usage =
     "BMP, PCX, PNM (P1-P6) and others. Every page of a multi-page file (TIFF pages,\n"
     "GIF frames) is read; the pages of one file are separated by a line \"* * *\".\n"
     "\"-\" reads an anymap (PBM, PGM, PPM) from standard input. With several files\n"
-    "the text of each one follows a line \"==> FILE <==\".\n"
+    "the text of each one follows a line \"==> FILE <==\"; they are read by several\n"
+    "workers at once and printed in the order given.\n"
     "Bar codes (Code 128, EAN/UPC, Code 39) are printed between \"[\" and \"]\"; a\n"
     "character that could not be read is printed as a blank.\n"
     "\n"
@@ -36,10 +43,17 @@ constexpr const char* usage =
     "  --part X,Y,W,H  read only the rectangle of W x H pixels whose top left corner\n"
     "                  is at column X, row Y (0-based) of the first page of each file\n"
     "  --barcodes      print only the bar codes, one per line\n"
+    "  --hocr          print hOCR (XHTML): pages, lines and words with their boxes\n"
+    "                  and confidences, and the bar codes\n"
+    "  --tsv           print a table of words: page, line, word, left, top, width,\n"
+    "                  height, conf, text (tab-separated, one header line)\n"
+    "  -j N            read N files at once (default: the number of cores)\n"
+    "  -r DIR          read every image file under the folder DIR\n"
     "  -i FILE         input file (the same as giving FILE)\n"
     "  -o FILE         write the text to FILE;  -e FILE  write messages to FILE\n"
     "  -x FILE         progress lines to FILE (\"-\" for standard output)\n"
     "  -h, --help      show this help;  --version  show the version\n"
+    "On a terminal, a batch of files shows its progress on standard error.\n"
     "\n"
     "Engine options, used for every page:\n"
     "  -f FORMAT   output encoding: ISO8859_1 (default), TeX, HTML, XML, SGML, UTF8, ASCII\n"
@@ -66,13 +80,17 @@ struct Rectangle {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+enum class Output { text, hocr, tsv };
+
 struct Request {
     std::vector<std::string> files;
     EngineOptions options = library_options();
     bool barcodes_only = false;
     bool has_part = false;
     Rectangle part;
-    int mode = 0;  // the -m bits, OR-ed as the engine does
+    int mode = 0;     // the -m bits, OR-ed as the engine does
+    int workers = 0;  // -j; 0 until given
+    Output output = Output::text;
 };
 
 // ---- Interactive learning (-m 130) ----
@@ -135,6 +153,42 @@ bool parse_rectangle(const std::string& text, Rectangle& r) {
     return true;
 }
 
+constexpr int max_workers = 256;
+
+// File endings of the image files -r reads.
+constexpr std::string_view image_endings[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".gif", ".bmp",
+                                              ".pcx", ".pnm", ".pbm", ".pgm", ".ppm"};
+
+bool is_image_name(const std::filesystem::path& path) {
+    std::string ending = path.extension().string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view e : image_endings)
+        if (ending == e) return true;
+    return false;
+}
+
+// Adds every image file under the folder, its subfolders included, sorted by
+// path; links to folders are not followed, so no folder is read twice.
+bool add_folder(const std::string& folder, std::vector<std::string>& files, std::string& error) {
+    std::error_code e;
+    if (!std::filesystem::is_directory(folder, e)) {
+        error = "-r needs a folder, got \"" + folder + "\"";
+        return false;
+    }
+    std::vector<std::string> found;
+    auto it = std::filesystem::recursive_directory_iterator(folder, std::filesystem::directory_options::skip_permission_denied, e);
+    for (; !e && it != std::filesystem::recursive_directory_iterator(); it.increment(e)) {
+        if (it->is_regular_file(e) && is_image_name(it->path())) found.push_back(it->path().string());
+    }
+    if (e) {
+        error = "cannot read the folder " + folder + ": " + e.message();
+        return false;
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+    return true;
+}
+
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "inkread: %s (see inkread --help)\n", message.c_str());
     return 1;
@@ -158,6 +212,22 @@ int parse_command_line(int argc, char** argv, Request& request) {
         }
         if (a == "--barcodes") {
             request.barcodes_only = true;
+            continue;
+        }
+        if (a == "--hocr" || a == "--tsv") {
+            request.output = a == "--hocr" ? Output::hocr : Output::tsv;
+            continue;
+        }
+        if (a == "-j" || a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
+            const std::string value = a.size() > 6 ? a.substr(7) : i + 1 < argc ? argv[++i] : "";
+            if (!parse_int(value, request.workers) || request.workers < 1 || request.workers > max_workers)
+                return usage_error(a + " needs a number of workers from 1 to " + std::to_string(max_workers));
+            continue;
+        }
+        if (a == "-r" || a == "--recursive") {
+            if (i + 1 >= argc) return usage_error("option " + a + " needs a folder");
+            std::string error;
+            if (!add_folder(argv[++i], request.files, error)) return usage_error(error);
             continue;
         }
         if (a == "--part" || a.rfind("--part=", 0) == 0) {
@@ -207,26 +277,65 @@ int parse_command_line(int argc, char** argv, Request& request) {
     return -1;
 }
 
-InterfaceText read_file(const Request& request, const std::string& file) {
-    PageReader read = default_reader();
-    if (tool_learning.answers != nullptr) read = read_page_learning;
+// Reads one file (or standard input, "-") with the page reader.
+InterfaceText read_file(const Request& request, const std::string& file, const EngineOptions& options,
+                        const PageReader& read) {
     if (file == "-") {
         if (request.has_part) return InterfaceText{"#ERROR: --part needs an image file", true, {}};
         // Standard input holds an anymap; the tool reads it and hands the page over.
         PageImage page;
         const Status s = read_pnm_stream(stdin, "standard input", page);
         if (!s.ok()) return InterfaceText{"#ERROR: " + s.reason, true, {}};
-        return read(page, request.options);
+        return read(page, options);
     }
     const Rectangle& r = request.part;
-    return request.has_part ? recognise_region(file.c_str(), -1, r.x, r.y, r.width, r.height, request.options, read)
-                            : recognise_image(file.c_str(), -1, request.options, read);
+    return request.has_part ? recognise_region(file.c_str(), -1, r.x, r.y, r.width, r.height, options, read)
+                            : recognise_image(file.c_str(), -1, options, read);
 }
 
 // The engine ends lines with "\r\n"; a terminal tool ends them with "\n".
-void print_text(std::string_view text) {
-    std::string out = replace_all(text, "\r\n", "\n");
-    std::fwrite(out.data(), 1, out.size(), stdout);
+std::string printed(std::string_view text) { return replace_all(text, "\r\n", "\n"); }
+
+// How often the piece occurs in the text.
+size_t count_of(std::string_view text, std::string_view piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++n;
+    return n;
+}
+
+// A file's results: its text (or its pages' layouts for hOCR and TSV) and
+// what the engine wrote on the side while reading it.
+struct FileRead {
+    InterfaceText result;
+    std::vector<PageRead> pages;
+    std::string side_output;
+};
+
+// Reads one file on the calling thread. The side output of its runs (the
+// "<br />" lines of HTML and XML) is kept with it, so that files read at once
+// print their parts in order.
+FileRead read_one(const Request& request, const std::string& file, FILE* progress) {
+    FileRead r;
+    char* side = nullptr;
+    size_t side_size = 0;
+    FILE* side_stream = open_memstream(&side, &side_size);
+    lend_output_stream(side_stream);
+    lend_progress_stream(progress);
+    if (request.output == Output::text) {
+        const PageReader read = tool_learning.answers != nullptr ? PageReader(read_page_learning) : default_reader();
+        r.result = read_file(request, file, request.options, read);
+    } else {
+        EngineOptions options = request.options;
+        options.insert(options.end(), {"-f", "UTF8"});
+        r.result = read_file(request, file, options, layout_reader(r.pages));
+    }
+    lend_output_stream(nullptr);
+    if (side_stream != nullptr) {
+        std::fclose(side_stream);
+        r.side_output.assign(side, side_size);
+        std::free(side);
+    }
+    return r;
 }
 
 }  // namespace
@@ -236,27 +345,47 @@ int main(int argc, char** argv) {
     const int stop = parse_command_line(argc, argv, request);
     if (stop >= 0) return stop;
     set_up_learning(request);
-    // The engine's side output (the "<br />" lines of HTML and XML) and its
-    // progress come out on the tool's own streams, unbuffered, as they are made.
+    // Questions on standard input are asked one file after another.
+    int workers = request.workers > 0 ? request.workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    if (tool_learning.answers != nullptr) workers = 1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    lend_output_stream(stdout);
-    int status = 0;
+    FILE* progress = lent_progress_stream();
+
     const bool several = request.files.size() > 1;
-    for (const std::string& file : request.files) {
-        const InterfaceText result = read_file(request, file);
-        if (result.failed) {
-            std::string reason = result.text.rfind("#ERROR: ", 0) == 0 ? result.text.substr(8) : result.text;
-            // A DevIL text may end in a blank or a line end.
-            while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '\r'))
-                reason.pop_back();
-            if (!result.detail.empty()) reason += ": " + result.detail;
-            std::fprintf(stderr, "inkread: %s: %s\n", file.c_str(), reason.c_str());
+    ProgressLine line(request.files.size(), isatty(STDERR_FILENO) != 0);
+    int status = 0, page_number = 0;
+    if (request.output == Output::hocr) std::fputs(hocr_head(INKREAD_VERSION).c_str(), stdout);
+    if (request.output == Output::tsv) std::fputs(tsv_header().c_str(), stdout);
+
+    // Files are read on the workers; the main thread prints them in the
+    // order given and numbers the pages of hOCR and TSV as it goes.
+    const auto read = [&](size_t i) { return read_one(request, request.files[i], progress); };
+    const auto deliver = [&](size_t i, FileRead& r) {
+        const std::string& file = request.files[i];
+        std::string out = r.side_output;
+        int pages = 0;
+        if (r.result.failed) {
+            line.clear();
+            std::fprintf(stderr, "inkread: %s: %s\n", file.c_str(), failure_reason(r.result).c_str());
             status = 1;
-            continue;
+        } else if (request.output == Output::text) {
+            if (several) out += "==> " + file + " <==\n";
+            out += printed(request.barcodes_only ? extract_barcodes(r.result.text) : markers_to_brackets(r.result.text));
+            pages = 1 + static_cast<int>(count_of(r.result.text, page_separator));
+        } else {
+            pages = static_cast<int>(r.pages.size());
+            for (int k = 0; k < pages; ++k) {
+                const OutputPage page{file, k, &r.pages[k].layout};
+                ++page_number;
+                out += request.output == Output::hocr ? hocr_page(page, page_number) : tsv_rows(page, page_number);
+            }
         }
-        if (several) std::printf("==> %s <==\n", file.c_str());
-        print_text(request.barcodes_only ? extract_barcodes(result.text) : markers_to_brackets(result.text));
-    }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        line.file_done(pages);
+    };
+    run_in_order<FileRead>(request.files.size(), workers, read, deliver);
+    line.clear();
+    if (request.output == Output::hocr) std::fputs(hocr_foot().c_str(), stdout);
     std::fflush(stdout);
     return status;
 }

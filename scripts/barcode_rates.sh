@@ -5,10 +5,38 @@
 #   scripts/barcode_rates.sh BUILD_DIR [MODULES]
 # BUILD_DIR holds the inkread tool and tools/render_page; MODULES defaults to
 # "1 2 3 4" (pixels a module). Needs zint and ImageMagick (scripts/setup.sh).
+# With "real" instead of MODULES, the same counts for the real photographs
+# and scans of the shared sample folder (each N.png beside its N.txt):
+#   scripts/barcode_rates.sh BUILD_DIR real [SAMPLES_DIR]
+# SAMPLES_DIR defaults to ../shared/samples/real-barcodes beside the repository.
 set -eu
-build=${1:?usage: barcode_rates.sh BUILD_DIR [MODULES]}
+build=${1:?usage: barcode_rates.sh BUILD_DIR [MODULES | real [SAMPLES_DIR]]}
 modules=${2:-1 2 3 4}
 inkread=$build/inkread
+
+# Real samples: a code counts as right when the image's codes include the
+# expected text (Code 39 without its asterisks, Latin-1 as the tool writes it),
+# as wrong when the tool gives any code but that one.
+if [ "$modules" = real ]; then
+  samples=${3:-$(dirname "$0")/../../shared/samples/real-barcodes}
+  printf '%-10s %6s %5s %5s %5s\n' set images right wrong none
+  for dir in "$samples"/*/; do
+    set_name=$(basename "$dir") images=0 right=0 wrong=0 none=0
+    for image in "$dir"*.png; do
+      images=$((images + 1))
+      want=$(iconv -f UTF-8 -t LATIN1 <"${image%.png}.txt")
+      got=$("$inkread" --barcodes "$image" | tr -d '\r' | sed 's/^\*\(.*\)\*$/\1/')
+      if [ -z "$got" ]; then none=$((none + 1))
+      elif printf '%s\n' "$got" | grep -qxF -- "$want"; then
+        right=$((right + 1))
+        [ "$(printf '%s\n' "$got" | wc -l)" -gt 1 ] && echo "  also: $set_name/$(basename "$image"): $(echo $got)" >&2
+      else wrong=$((wrong + 1)); echo "  wrong: $set_name/$(basename "$image"): $(echo $got)" >&2
+      fi
+    done
+    printf '%-10s %6d %5d %5d %5d\n' "$set_name" "$images" "$right" "$wrong" "$none"
+  done
+  exit 0
+fi
 render=$build/tools/render_page
 work=$(mktemp -d "${TMPDIR:-/tmp}/barcode-rates-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -60,7 +88,7 @@ for entry in "${sets[@]}"; do
   name=${fields[0]} type=${fields[1]} extra=${fields[2]}
   for module in $modules; do
     scale=$(awk "BEGIN{print $module/2}")
-    for page in alone below-text with-digits blurred; do
+    for page in alone below-text with-digits blurred turned-8 upright jpeg-20; do
       right=0 wrong=0 none=0
       for ((k = 3; k < ${#fields[@]}; k++)); do
         data=${fields[k]}
@@ -73,6 +101,10 @@ for entry in "${sets[@]}"; do
           below-text) convert "$work/text.pgm" \( "$work/sym.png" -bordercolor white -border 20 \) \
                         -background white -gravity west -append -depth 8 "$work/page.pgm" ;;
           blurred) convert "$work/sym.png" -bordercolor white -border 20 -blur 0x0.7 -depth 8 "$work/page.pgm" ;;
+          turned-8) convert "$work/sym.png" -bordercolor white -border 20 -background white -rotate 8 -depth 8 "$work/page.pgm" ;;
+          upright) convert "$work/sym.png" -bordercolor white -border 20 -rotate 90 -depth 8 "$work/page.pgm" ;;
+          jpeg-20) convert "$work/sym.png" -bordercolor white -border 20 -quality 20 "$work/page.jpg"
+                   convert "$work/page.jpg" -depth 8 "$work/page.pgm" ;;
           *) convert "$work/sym.png" -bordercolor white -border 20 -depth 8 "$work/page.pgm" ;;
         esac
         got=$("$inkread" --barcodes "$work/page.pgm" | tr -d '\r' | head -1)

@@ -1,8 +1,10 @@
 // Code 39: each character is five bars and four spaces, three of the nine
-// wide, followed by a narrow gap. Only which three elements are widest is
-// looked at, so the ratio of wide to narrow does not matter. The start and
-// stop characters '*' are written like the others; there is no check
-// character to verify.
+// wide, followed by a narrow gap. Which three elements are widest tells the
+// character, so the ratio of wide to narrow does not matter as long as the
+// three stand clearly apart from the six. A row must open and close with the
+// start and stop character '*', which are written like the others, and hold
+// no '*' between them and no element pattern that is no character; there is
+// no check character to verify.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -25,6 +27,11 @@ namespace {
 
 constexpr size_t unmatched_entry = 44;
 constexpr int elements_per_character = 9;
+// The narrowest wide element must be this much wider than the widest narrow
+// one: wide is 2 to 3 times narrow in print; blur that evens out the widths
+// of a code 2 pixels a module, and ink spread that widens bars and narrows
+// spaces, still leave more than this.
+constexpr double min_wide_ratio = 1.15;
 
 // Ten characters an entry, three wide flags in every real character.
 constexpr bool table_is_well_formed() {
@@ -46,15 +53,28 @@ static_assert(table_is_well_formed());
 // spaces the odd ones, flags 6-9.
 char flag_of(const char* entry, int i) { return i % 2 == 0 ? entry[1 + i / 2] : entry[6 + i / 2]; }
 
+// The character of nine elements, or the unmatched '?' when no character
+// has its three widest elements or they do not stand apart from the rest.
 char character_of(std::span<const int> elements) {
     int order[elements_per_character];
     order_by_width(elements, order);
+    const char unmatched = code39_table[unmatched_entry][0];
+    if (elements[order[2]] < min_wide_ratio * elements[order[3]]) return unmatched;
     for (size_t k = 0; k < unmatched_entry; ++k) {
         const char* entry = code39_table[k];
         if (flag_of(entry, order[0]) == '-' && flag_of(entry, order[1]) == '-' && flag_of(entry, order[2]) == '-')
             return entry[0];
     }
-    return code39_table[unmatched_entry][0];
+    return unmatched;
+}
+
+// A quick look at the first character: the elements that are wide in '*'
+// (space 1, bar 3, bar 4) stand apart from the six others.
+bool is_asterisk(std::span<const int> elements) {
+    int wide = elements[1], narrow = 0;
+    for (int i : {4, 6}) wide = std::min(wide, elements[i]);
+    for (int i : {0, 2, 3, 5, 7, 8}) narrow = std::max(narrow, elements[i]);
+    return wide >= min_wide_ratio * narrow;
 }
 
 }  // namespace
@@ -73,8 +93,14 @@ std::string decode_code39(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
     if (n < 15 || n % 5 != 0) return {};
     const int64_t characters = (2 * n - 4) / 10 + 1;
+    if (!is_asterisk(e.first(elements_per_character))) return {};
+    const char unmatched = code39_table[unmatched_entry][0];
     std::string text;
-    for (int64_t k = 0; k < characters; ++k)
-        text += character_of(e.subspan(static_cast<size_t>(10 * k), elements_per_character));
+    for (int64_t k = 0; k < characters; ++k) {
+        const char c = character_of(e.subspan(static_cast<size_t>(10 * k), elements_per_character));
+        const bool at_end = k == 0 || k == characters - 1;
+        if (c == unmatched || (c == '*') != at_end) return {};
+        text += c;
+    }
     return mark_barcode(text);
 }

@@ -5,8 +5,13 @@
 // merged into the seed's box, which becomes a picture box holding the decoded
 // text, and every box inside its rectangle at its height is removed.
 //
-// The row is read along the middle row of the merged box: measuring turns
-// pixels into bar and space widths, decoding turns the widths into text.
+// A bar row is read on the grey page along many rows across the merged box:
+// measuring turns grey into bar and space widths, decoding turns the widths
+// into text. Then the whole page is scanned the same way, rows and columns,
+// for codes whose bars did not come out as separate boxes (photographs: bars
+// run together, stand on a shaded ground, are turned or blurred); each code
+// found there becomes a picture box of its own in place of the boxes its bars
+// made.
 #include "barcode/detect.h"
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <cstring>
 #include <new>
 
+#include "barcode/scan.h"
 #include "barcode/symbologies.h"
 #include "core/list.h"
 #include "shape/primitives.h"
@@ -22,9 +28,29 @@
 namespace {
 
 constexpr int min_bars = 6;             // fewer bars in a row are no bar code
-constexpr size_t empty_text_size = 128;  // room for the empty marker pair
+constexpr int rows_per_box = 12;         // scan lines across a bar row's box
+// The page is scanned along at least this many rows and as many columns, so
+// that a code a sixth of the page high (or wide) meets several; a small page
+// along more, up to this many pixels scanned each way (a photograph of 480 x
+// 360 pixels gets a line every 2 pixels), while a large page costs no more
+// than a few hundred lines.
+constexpr int page_lines = 64;
+constexpr int64_t page_samples = 160000;
+constexpr int min_page_step = 2;     // pixels between scan lines on a small page
+constexpr int thin_line_step = 16;   // pixels between scan lines from which one line is not summed with its neighbours
 
 int height_of(const Box* b) { return b->bottom - b->top; }
+
+// A box holding a decoded code keeps a pixel off the page's border: the
+// frame rule of the picture step deletes pictures on the border, and a code
+// cut by the border is still a code read.
+void keep_off_border(Box* b, const Pixmap& page) {
+    if (page.width < 3 || page.height < 3) return;
+    b->left = std::clamp(b->left, 1, page.width - 2);
+    b->right = std::clamp(b->right, b->left, page.width - 2);
+    b->top = std::clamp(b->top, 1, page.height - 2);
+    b->bottom = std::clamp(b->bottom, b->top, page.height - 2);
+}
 
 // A box that may be a bar: unrecognised or a picture, inside the page, tall enough.
 bool is_bar_candidate(const Box* b, int page_width, int page_height) {
@@ -102,14 +128,18 @@ void grow_group(Job* job, const Box* s, BarGroup& g) {
     }
 }
 
-// "[BARCODESTART" followed directly by "[BARCODEEND", or null when memory is short.
-char* empty_marker_pair() {
-    char* text = static_cast<char*>(std::malloc(empty_text_size));
-    if (text != nullptr) std::snprintf(text, empty_text_size, "%s%s", barcode_start_marker, barcode_end_marker);
+// The text of a bar row that no decoder reads: nothing is printed for it (a
+// row that fails every symbology gives no code, not even an empty one), and
+// its bars are not read as characters. Null when memory is short.
+char* unread_row_text() {
+    char* text = static_cast<char*>(std::malloc(1));
+    if (text != nullptr) text[0] = '\0';
     return text;
 }
 
 // The seed becomes the bar-code box; the boxes inside it at its height go.
+// A group whose code a bar-code box near it already holds (another part of
+// the same bars, cut apart by a turn or a flaw) joins that box instead.
 void merge_group(Job* job, Box* s, const BarGroup& g) {
     s->left = g.gl;
     s->right = g.gr;
@@ -117,17 +147,35 @@ void merge_group(Job* job, Box* s, const BarGroup& g) {
     s->bottom = g.gb;
     s->code = picture_code;
     std::free(s->text);
-    s->text = read_bar_row(s);
-    if (s->text == nullptr) s->text = empty_marker_pair();
+    s->text = read_bar_row(s, &s->barcode_symbology);
+    Box* same = nullptr;
+    if (s->text != nullptr) {
+        const int near = std::max(g.gr - g.gl, g.gb - g.gt);
+        for_each_item<Box>(&job->boxes, [&](Box* e) {
+            if (same == nullptr && e != s && e->text != nullptr && std::strcmp(e->text, s->text) == 0 &&
+                e->left <= g.gr + near && e->right >= g.gl - near && e->top <= g.gb + near && e->bottom >= g.gt - near)
+                same = e;
+        });
+    }
+    if (s->text == nullptr) s->text = unread_row_text();
+    else keep_off_border(s, job->page);
     for_each_item<Box>(&job->boxes, [&](Box* e) {
         if (e == s || (e->code != unknown_code && e->code != picture_code)) return;
         const int i = height_of(e) + 1;
         if (std::abs(e->top - g.gt) < i / 16 + 4 && std::abs(e->bottom - g.gb) < i / 4 && e->right <= g.gr &&
-            e->left >= g.gl) {
+            e->left >= g.gl && e != same) {
             list_remove(&job->boxes, e);
             free_box(e);
         }
     });
+    if (same != nullptr) {
+        same->left = std::min(same->left, s->left);
+        same->right = std::max(same->right, s->right);
+        same->top = std::min(same->top, s->top);
+        same->bottom = std::max(same->bottom, s->bottom);
+        list_remove(&job->boxes, s);
+        free_box(s);
+    }
 }
 
 // Counts and size sums over the boxes that are not pictures.
@@ -139,6 +187,93 @@ void recount_boxes(Job* job) {
         job->sum_width += b->right - b->left + 1;
         job->sum_height += b->bottom - b->top + 1;
     });
+}
+
+bool intersects(const Box* b, const ScanArea& a) {
+    return b->left <= a.right && b->right >= a.left && b->top <= a.bottom && b->bottom >= a.top;
+}
+
+// A new heap copy of a text, or null when memory is short.
+char* heap_copy(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// A code found by scanning the page takes the place of the boxes its bars
+// made: a bar-code box already there keeps its code (or takes this one, when
+// it holds none); else a new picture box covers the code, and the boxes whose
+// middle lies in it and that reach no further out than half its height go.
+void place_code(Job* job, const FoundCode& code) {
+    const ScanArea& a = code.place;
+    // A box of the same code this near is the same code, read twice.
+    const int near = std::max(a.right - a.left, a.bottom - a.top) / 2;
+    const ScanArea around{a.left - near, a.right + near, a.top - near, a.bottom + near};
+    Box* existing = nullptr;
+    for_each_item<Box>(&job->boxes, [&](Box* b) {
+        if (existing != nullptr || b->text == nullptr) return;
+        if (intersects(b, a) || (code.text == b->text && intersects(b, around))) existing = b;
+    });
+    if (existing != nullptr) {
+        // A bar row that read as nothing takes the code and its place.
+        if (existing->text[0] == '\0') {
+            char* text = heap_copy(code.text);
+            if (text == nullptr) return;
+            std::free(existing->text);
+            existing->text = text;
+            existing->barcode_symbology = code.symbology;
+            existing->left = a.left;
+            existing->right = a.right;
+            existing->top = a.top;
+            existing->bottom = a.bottom;
+            keep_off_border(existing, job->page);
+        }
+        return;
+    }
+    const int reach = (a.bottom - a.top + 1) / 2;
+    for_each_item<Box>(&job->boxes, [&](Box* b) {
+        if (b->text != nullptr || (b->code != unknown_code && b->code != picture_code)) return;
+        const int cx = (b->left + b->right) / 2, cy = (b->top + b->bottom) / 2;
+        if (cx < a.left || cx > a.right || cy < a.top || cy > a.bottom) return;
+        if (b->left < a.left - reach || b->right > a.right + reach || b->top < a.top - reach ||
+            b->bottom > a.bottom + reach)
+            return;
+        list_remove(&job->boxes, b);
+        free_box(b);
+    });
+    auto* box = static_cast<Box*>(std::calloc(1, sizeof(Box)));
+    if (box == nullptr) return;
+    box->left = a.left;
+    box->right = a.right;
+    box->top = a.top;
+    box->bottom = a.bottom;
+    keep_off_border(box, job->page);
+    box->seed_x = box->left;
+    box->seed_y = box->top;
+    box->code = picture_code;
+    box->fallback_code = unknown_code;
+    box->pixmap = &job->page;
+    box->text = heap_copy(code.text);
+    box->barcode_symbology = code.symbology;
+    if (box->text == nullptr || list_append(&job->boxes, box) != 0) free_box(box);
+}
+
+// Scans the whole page for codes and places each.
+void scan_page(Job* job) {
+    const Pixmap& page = job->page;
+    if (page.width <= 0 || page.height <= 0) return;
+    ScanPlan plan;
+    plan.area = {0, page.width - 1, 0, page.height - 1};
+    const auto step_for = [](int across, int along) {
+        const int64_t lines = std::max<int64_t>(page_lines, page_samples / along);
+        return std::max<int>(min_page_step, static_cast<int>(across / lines));
+    };
+    plan.step = step_for(page.height, page.width);
+    plan.column_step = step_for(page.width, page.height);
+    // Lines far apart scan a large page, whose bars are many pixels wide:
+    // one line each is enough there.
+    if (std::min(plan.step, plan.column_step) >= thin_line_step) plan.thickness = 1;
+    for (const FoundCode& code : scan_for_codes(grey_view_of(&job->page), plan)) place_code(job, code);
 }
 
 }  // namespace
@@ -154,54 +289,56 @@ void find_bar_codes(Job* job) {
         grow_group(job, s, g);
         if (g.j >= min_bars) merge_group(job, s, g);
     });
+    try {
+        scan_page(job);
+    } catch (const std::bad_alloc&) {
+        // Short of memory the codes of the bar rows stand alone.
+    }
     recount_boxes(job);
 }
 
-std::vector<int> measure_bar_row(const Box* box, int threshold) {
-    const Pixmap* pix = box->pixmap;
-    if (pix == nullptr) return {};
-    const int m = (box->top + box->bottom) / 2;
-    const int w = box->right - box->left + 1;
-    const int n = count_crossings(box->left, box->right, m, m, pix, threshold);
-    if (n <= 0) return {};
-    std::vector<int> widths(2 * static_cast<size_t>(n));
-    // The first bar: back over ink that reaches left of the box (at most 8
-    // columns), then forward over background to the first ink. Ink that runs
-    // up to the page's left edge starts there: outside the page nothing
-    // could be measured.
-    const int e = run_length(pix, box->left, m, 8, threshold, 1, dir_left);
-    const int before = std::max(box->left - e, 0);
-    int x = before + run_length(pix, before, m, w, threshold, 0, dir_right);
-    int budget = w;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = run_length(pix, x, m, budget, threshold, i % 2 == 0 ? 1 : 0, dir_right);
-        x += widths[i];
-        budget -= widths[i];
-    }
-    widths.back() = 0;
-    return widths;
-}
-
-std::string decode_bar_row(std::span<const int> widths, int box_width) {
+std::string decode_bar_row(std::span<const int> widths, int box_width, const char** symbology) {
     const int64_t n = static_cast<int64_t>(widths.size() / 2);
     const int64_t w = box_width;
     std::string text;
-    if ((n - 1) % 3 == 0 && n >= 10 && w >= (11 * n - 11) / 3 + 2) text = decode_code128(widths);
-    if (text.empty() && n % 2 == 0 && n > 7 && w >= (7 * n - 42) / 2 + 11 && ((n - 6) / 2) % 2 == 0)
+    const char* name = nullptr;
+    if ((n - 1) % 3 == 0 && n >= 10 && w >= (11 * n - 11) / 3 + 2) {
+        text = decode_code128(widths);
+        name = "Code128";
+    }
+    if (text.empty() && n % 2 == 0 && n > 7 && w >= (7 * n - 42) / 2 + 11 && ((n - 6) / 2) % 2 == 0) {
         text = decode_ean(widths);
-    if (text.empty() && n % 5 == 0 && n > 14) text = decode_code39(widths);
+        // The digits tell the symbology: 13 EAN-13, 12 UPC-A, 8 EAN-8.
+        const size_t digits = text.size() - std::min(text.size(), mark_barcode("").size());
+        name = digits == 13 ? "EAN13" : digits == 12 ? "UPCA" : "EAN8";
+    }
+    if (text.empty() && n % 5 == 0 && n > 14) {
+        text = decode_code39(widths);
+        name = "Code39";
+    }
+    if (symbology != nullptr) *symbology = text.empty() ? nullptr : name;
     return text;
 }
 
-char* read_bar_row(const Box* box) {
+char* read_bar_row(const Box* box, const char** symbology) {
     try {
-        const std::vector<int> widths = measure_bar_row(box, current_job->threshold);
-        const std::string text = decode_bar_row(widths, box->right - box->left + 1);
-        if (text.empty()) return nullptr;
-        char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-        if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-        return copy;
+        const GreyView view = grey_view_of(box->pixmap);
+        const int h = box->bottom - box->top + 1;
+        ScanPlan plan;
+        plan.area = {box->left, box->right, box->top, box->bottom};
+        plan.step = std::max(1, h / rows_per_box);
+        plan.thickness = std::min(3, plan.step);
+        plan.columns = false;
+        const std::vector<FoundCode> found = scan_for_codes(view, plan);
+        // The code read on most lines.
+        const FoundCode* best = nullptr;
+        for (const FoundCode& f : found)
+            if (f.place.right >= box->left && f.place.left <= box->right && (best == nullptr || f.votes > best->votes))
+                best = &f;
+        if (best == nullptr) return nullptr;
+        if (symbology != nullptr) *symbology = best->symbology;
+        return heap_copy(best->text);
     } catch (const std::bad_alloc&) {
-        return nullptr;  // the box then carries the empty marker pair
+        return nullptr;  // the box then carries the unread row's empty text
     }
 }

@@ -11,21 +11,21 @@
 
 // Pipeline step (after dust removal): merges every row of at least six bars
 // into its first bar's box, a picture box with the marked text of the row
-// (the empty marker pair when no decoder accepts it), frees the member boxes,
-// and recomputes box_count, sum_width and sum_height over the boxes that are
-// not pictures.
+// (the empty marker pair when no decoder accepts it), frees the member boxes;
+// then scans the whole page for codes and puts each one not read yet into a
+// picture box of its own in place of its bars; and recomputes box_count,
+// sum_width and sum_height over the boxes that are not pictures.
 void find_bar_codes(Job* job);
 
-// Reads the middle row of a bar-code box: a new heap text (malloc) holding the
-// marked code, or null when no decoder accepts the row or memory is short.
-char* read_bar_row(const Box* box);
-
-// Measuring: the widths along the box's middle row, 2n entries for the n bars
-// met there, entry 2i the bar i and 2i + 1 the space after it, the last 0.
-// Empty when the row crosses no ink.
-std::vector<int> measure_bar_row(const Box* box, int threshold);
+// Reads a bar-code box along a dozen rows across it on the grey page: a new
+// heap text (malloc) holding the marked code that most rows read (at least
+// two), or null when none is read or memory is short. symbology, when given,
+// receives the name of the code's symbology.
+char* read_bar_row(const Box* box, const char** symbology = nullptr);
 
 // Decoding: Code 128, EAN/UPC and Code 39 in this order, each tried only on a
 // row of its shape and only when the ones before gave nothing. box_width is
-// the width of the measured box. The marked text, or empty.
-std::string decode_bar_row(std::span<const int> widths, int box_width);
+// the width of the measured box. The marked text, or empty; symbology, when
+// given, receives the name of the symbology read ("Code128", "EAN13", "UPCA",
+// "EAN8" or "Code39").
+std::string decode_bar_row(std::span<const int> widths, int box_width, const char** symbology = nullptr);

@@ -30,9 +30,49 @@ std::string decode_code39(std::span<const int> e);
 // widths keep their order. count = the smaller of both sizes.
 void order_by_width(std::span<const int> widths, std::span<int> indices);
 
+// How blur and ink spread change widths measured in modules along one row:
+// measured = gain x true + offset, plus `spread` on bars and minus it on
+// spaces. Blur widens narrow elements and narrows wide ones (gain below 1,
+// offset above 0); ink spread widens bars at the cost of spaces.
+struct Distortion {
+    double gain = 1.0;
+    double offset = 0.0;
+    double spread = 0.0;
+};
+
+// The sums of a least-squares fit of the distortion to pairs of true and
+// measured widths (in modules) of one row.
+struct DistortionFit {
+    double sums[3][3] = {};
+    double rhs[3] = {};
+    int count = 0;
+};
+void add_to_fit(DistortionFit& fit, double true_modules, double measured_modules, bool bar);
+// The distortion that explains the pairs best; the identity when there are
+// too few pairs or the fit is implausible.
+Distortion solve_fit(const DistortionFit& fit);
+
 // The squared distance of a pattern of module widths ('1'..'4') from measured
-// widths at module size u (u > 0), over the pattern's first `elements` entries.
-double pattern_error(const char* pattern, std::span<const int> widths, int64_t u, int elements);
+// widths, over the pattern's first `elements` entries: the widths are scaled
+// so that they add up to `modules` (the module size of each symbol is its
+// own, so a row photographed at a slant reads as well as a level one), then
+// freed of the row's distortion. `first_is_bar` tells which elements are
+// bars. Huge when the widths add up to nothing.
+double pattern_error(const char* pattern, std::span<const int> widths, int modules, int elements,
+                     const Distortion& distortion = {}, bool first_is_bar = true);
+
+// The nearest of `patterns` to the widths, its error and the next best error.
+struct NearestPattern {
+    int index = -1;
+    double error = 1e300;
+    double second = 1e300;
+};
+NearestPattern nearest_pattern(std::span<const char* const> patterns, std::span<const int> widths, int modules,
+                               int elements, const Distortion& distortion = {}, bool first_is_bar = true);
+
+// Adds the widths of a symbol read as `pattern` to a fit.
+void add_symbol_to_fit(DistortionFit& fit, const char* pattern, std::span<const int> widths, int modules,
+                       int elements, bool first_is_bar);
 
 // The length of a row from its first bar to the end of its last: every entry
 // of the 2n widths but the last.

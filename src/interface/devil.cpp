@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -61,14 +62,10 @@ bool gif_frames_outside(const char* file) {
     return check_gif_frames(bytes) == GifFrames::outside;
 }
 
-bool load_anymap(const char* file, std::string& detail) {
-    File in(std::fopen(file, "rb"));
-    if (!in) {
-        detail = std::strerror(errno);
-        return false;
-    }
+// Reads the anymap from the stream and makes it DevIL's bound image.
+bool load_anymap_stream(FILE* in, std::string& detail) {
     PageImage page;
-    const Status s = read_pnm_stream(in.get(), "", page);
+    const Status s = read_pnm_stream(in, "", page);
     if (!s.ok()) {
         // The reader names the file first; the caller names it already.
         detail = s.reason.rfind(": ", 0) == 0 ? s.reason.substr(2) : s.reason;
@@ -80,6 +77,15 @@ bool load_anymap(const char* file, std::string& detail) {
     }
     ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
     return true;
+}
+
+bool load_anymap(const char* file, std::string& detail) {
+    File in(std::fopen(file, "rb"));
+    if (!in) {
+        detail = std::strerror(errno);
+        return false;
+    }
+    return load_anymap_stream(in.get(), detail);
 }
 
 bool load_with_devil(const char* file, int type, std::string& detail) {
@@ -142,6 +148,30 @@ bool load_image(const char* file, int type, std::string& detail) {
     }
     const bool anymap = type == IL_PNM || (type == -1 && is_anymap(head));
     const bool loaded = anymap ? load_anymap(file, detail) : load_with_devil(file, type, detail);
+    if (!loaded) return false;
+    make_savable();
+    return true;
+}
+
+bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail) {
+    clear_errors();
+    if (bytes.empty()) {
+        detail = "no bytes";
+        return false;
+    }
+    if (check_gif_frames(bytes) == GifFrames::outside) {
+        detail = "a GIF frame reaches beyond the picture";
+        return false;
+    }
+    const std::string head(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 4));
+    bool loaded;
+    if (is_anymap(head)) {
+        File in(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
+        loaded = in != nullptr && load_anymap_stream(in.get(), detail);
+    } else {
+        loaded = ilLoadL(IL_TYPE_UNKNOWN, bytes.data(), static_cast<ILuint>(bytes.size())) == IL_TRUE;
+        if (!loaded) detail = devil_error_text();
+    }
     if (!loaded) return false;
     make_savable();
     return true;

@@ -3,7 +3,9 @@
 // DevIL is in use.
 #include <IL/il.h>
 
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "image/image_files.h"
@@ -32,6 +34,9 @@ struct DevilImage {
 // converted to 8-bit RGB. Anymap files are read by the page reader, not by
 // DevIL. On failure detail receives the reason.
 bool load_image(const char* file, int type, std::string& detail);
+
+// Loads an image file held in memory (its bytes), as load_image loads a file.
+bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail);
 
 // Converts the active image when saving or cropping it would go wrong.
 void make_savable();

@@ -4,12 +4,15 @@
 // rewritten or extracted afterwards.
 #include <cerrno>
 #include <functional>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "image/image_files.h"
+#include "output/layout.h"
 
 // Put between the texts of the pages of a multi-page file.
 inline constexpr std::string_view page_separator = "\r\n* * *\r\n";
@@ -62,6 +65,14 @@ InterfaceText engine_text(const std::string& page_file, const EngineOptions& opt
 InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options);
 InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options, RunInput input);
 
+// A page as the engine read it: its raw text (markers in place) and its layout.
+struct PageRead {
+    std::string text;
+    PageLayout layout;
+};
+// A reader that also keeps every page's layout, appended to pages in order.
+PageReader layout_reader(std::vector<PageRead>& pages);
+
 // The engine's reader of a page: run_engine_on_page.
 const PageReader& default_reader();
 
@@ -71,6 +82,9 @@ InterfaceText recognise_image(const char* file, int type, const EngineOptions& o
                               const PageReader& read = default_reader());
 // Every image of the file, the page texts joined by page_separator.
 InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options,
+                              const PageReader& read = default_reader());
+// Every image of an image file held in memory (its bytes), as recognise_pages.
+InterfaceText recognise_bytes(std::span<const uint8_t> bytes, const EngineOptions& options,
                               const PageReader& read = default_reader());
 // The rectangle of width x height pixels at (start_x, start_y) of the file's first image.
 InterfaceText recognise_region(const char* file, int type, int start_x, int start_y, int width, int height,
@@ -86,6 +100,10 @@ std::string extract_barcodes(std::string_view text);
 
 // DevIL is not thread-safe: every sequence of DevIL calls holds this lock.
 std::mutex& devil_mutex();
+
+// The reason of a failed text as the tool prints it: the "#ERROR: " taken
+// off, trailing blanks and line ends trimmed, the detail added after ": ".
+std::string failure_reason(const InterfaceText& failed);
 
 // A new C heap copy of the text (the host frees it); null when memory is short.
 char* heap_text(std::string_view text);

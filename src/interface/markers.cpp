@@ -53,3 +53,11 @@ char* heap_text(std::string_view text) {
     copy[text.size()] = '\0';
     return copy;
 }
+
+std::string failure_reason(const InterfaceText& failed) {
+    std::string reason = failed.text.rfind("#ERROR: ", 0) == 0 ? failed.text.substr(8) : failed.text;
+    // A DevIL text may end in a blank or a line end.
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    if (!failed.detail.empty()) reason += ": " + failed.detail;
+    return reason;
+}

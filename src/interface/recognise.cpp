@@ -124,6 +124,21 @@ InterfaceText run_engine_on_page(PageImage& page, const EngineOptions& options, 
     return result;
 }
 
+PageReader layout_reader(std::vector<PageRead>& pages) {
+    return [&pages](PageImage& page, const EngineOptions& options) {
+        PageRead read;
+        RunInput input;
+        input.page = &page;
+        input.layout = &read.layout;
+        InterfaceText text = engine_text(options, input);
+        if (!text.failed) {
+            read.text = text.text;
+            pages.push_back(std::move(read));
+        }
+        return text;
+    };
+}
+
 const PageReader& default_reader() {
     static const PageReader reader = [](PageImage& page, const EngineOptions& options) {
         return run_engine_on_page(page, options);
@@ -150,6 +165,13 @@ InterfaceText recognise_pages(const char* file, int type, const EngineOptions& o
     DevilImage image;
     std::string detail;
     if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
+    return read_pages(image, options, read);
+}
+
+InterfaceText recognise_bytes(std::span<const uint8_t> bytes, const EngineOptions& options, const PageReader& read) {
+    DevilImage image;
+    std::string detail;
+    if (!load_image_bytes(bytes, detail)) return failure("#ERROR: Failed to load image", detail);
     return read_pages(image, options, read);
 }
 

@@ -58,7 +58,8 @@ void add_barcodes(PageLayout* layout, const Box* b) {
         if (end == std::string_view::npos) break;
         if (end > at) {
             LayoutBarcode code;
-            code.data = std::string(text.substr(at, end - at));
+            // Latin-1 bytes (Code 128 reaches them through FNC4) as UTF-8.
+            for (const char c : text.substr(at, end - at)) code.data += encode_char(static_cast<unsigned char>(c), format_utf8);
             code.symbology = b->barcode_symbology != nullptr ? b->barcode_symbology : "";
             code.box = LayoutRect{b->left, b->top, b->right, b->bottom};
             layout->barcodes.push_back(std::move(code));

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/box.h"
 #include "output/encodings.h"
@@ -93,6 +95,32 @@ int min_line_start(List* boxes, int page_width, int skew) {
     return static_cast<int>(std::clamp<int64_t>(smallest, INT_MIN, INT_MAX));
 }
 
+namespace {
+
+// Appends a bar-code box's text: the markers as they are, the code's own
+// characters (Latin-1; Code 128 reaches them through FNC4) in the output's
+// encoding like every other character.
+char* append_marked_code(char* buffer, const char* text, int format, size_t* capacity) {
+    constexpr std::string_view start = "[BARCODESTART", end = "[BARCODEEND";
+    const std::string_view t = text;
+    size_t at = 0;
+    while (at < t.size()) {
+        const size_t open = t.find(start, at);
+        const size_t data = open == std::string_view::npos ? t.size() : open + start.size();
+        const size_t close = open == std::string_view::npos ? t.size() : t.find(end, data);
+        const size_t stop = close == std::string_view::npos ? t.size() : close;
+        buffer = append_text(buffer, std::string(t.substr(at, data - at)).c_str(), capacity);
+        for (size_t i = data; i < stop; ++i)
+            buffer = append_text(buffer, encode_char(static_cast<unsigned char>(t[i]), format), capacity);
+        if (stop == t.size()) break;
+        buffer = append_text(buffer, std::string(end).c_str(), capacity);
+        at = stop + end.size();
+    }
+    return buffer;
+}
+
+}  // namespace
+
 void build_output_lines(int mode) {
     Job* job = current_job;
     if (job == nullptr) return;
@@ -157,7 +185,7 @@ void build_output_lines(int mode) {
         }
         if (b->text != nullptr) {
             // A decoded bar code is written once; the box lets go of it.
-            buffer = append_text(buffer, b->text, &capacity);
+            buffer = append_marked_code(buffer, b->text, format, &capacity);
             std::free(b->text);
             b->text = nullptr;
         } else if (b->code != unknown_code && b->code != 0) {

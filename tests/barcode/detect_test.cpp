@@ -67,8 +67,9 @@ TEST(BarDetection, SixThinBarsOfEqualHeightMakeABarCodeBox) {
         }
         ASSERT_EQ(codes.size(), 1u) << c.what;
         const Box* code = codes[0];
-        // No decoder reads so few bars: the empty marker pair.
-        EXPECT_STREQ(code->text, "[BARCODESTART[BARCODEEND") << c.what;
+        // No decoder reads so few bars: the box prints nothing.
+        EXPECT_STREQ(code->text, "") << c.what;
+        EXPECT_EQ(code->barcode_symbology, nullptr) << c.what;
         EXPECT_EQ(code->code, picture_code) << c.what;
         EXPECT_EQ(code->top, 3) << c.what;
         EXPECT_EQ(code->bottom, 3 + c.height - 1) << c.what;
@@ -118,35 +119,6 @@ TEST(BarDetection, RowsShrinkToWhatTheBarsShareAndOtherBoxesStay) {
     EXPECT_EQ(d.scope.job.box_count, 1);  // the box above, 6 x 4
     EXPECT_EQ(d.scope.job.sum_width, 6);
     EXPECT_EQ(d.scope.job.sum_height, 4);
-}
-
-TEST(BarDetection, MeasuresBarsAndSpacesAlongTheMiddleRow) {
-    GreyPage page = drawn_page({{1, "..##.#...###.#.."}, {1, "..##.#...###.#.."}, {1, "..##.#...###.#.."}});
-    JobScope scope;
-    Pixmap pixmap = page.pixmap();
-    Box box{};
-    box.left = 2;
-    box.right = 13;
-    box.top = 0;
-    box.bottom = 2;
-    box.pixmap = &pixmap;
-    EXPECT_EQ(measure_bar_row(&box, 160), (std::vector<int>{2, 1, 1, 3, 3, 1, 1, 0}));
-    // A box with background before its first bar.
-    box.left = 0;
-    box.right = 15;
-    EXPECT_EQ(measure_bar_row(&box, 160), (std::vector<int>{2, 1, 1, 3, 3, 1, 1, 0}));
-    // A first bar at the page's left edge is measured from the edge.
-    GreyPage edge = drawn_page({{1, "##.#...###.#.."}, {1, "##.#...###.#.."}, {1, "##.#...###.#.."}});
-    Pixmap edge_pixmap = edge.pixmap();
-    Box at_edge = box;
-    at_edge.left = 0;
-    at_edge.right = 11;
-    at_edge.pixmap = &edge_pixmap;
-    EXPECT_EQ(measure_bar_row(&at_edge, 160), (std::vector<int>{2, 1, 1, 3, 3, 1, 1, 0}));
-    // No ink on the middle row: nothing to measure.
-    box.left = 14;
-    box.right = 15;
-    EXPECT_TRUE(measure_bar_row(&box, 160).empty());
 }
 
 }  // namespace

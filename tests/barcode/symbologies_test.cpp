@@ -99,7 +99,6 @@ TEST(Code128, ReadsCodeSetsShiftsAndControlCharacters) {
         {"switches B to C to A to B", {set_b, b('x'), 99, 42, 101, 64 + 13, 100, b('y')}, "x42^My"},
         {"function symbols add nothing", {set_b, 102, b('a'), 96, 97, b('b')}, "ab"},
         {"a start symbol alone gives the empty code", {set_b}, ""},
-        {"a first symbol that is no start symbol leaves set A", {39, b('A'), 64 + 1}, "A^A"},
     };
     for (const Case& c : cases) {
         for (int module : {1, 2, 3}) {
@@ -121,22 +120,64 @@ TEST(Code128, RefusesARowWhoseCheckSymbolDoesNotMatch) {
     const std::vector<int> values = {set_b, b('C'), b('a'), b('t')};
     // The check symbol of another text.
     EXPECT_EQ(decode_code128(code128_row(values, 2, 0)), "");
-    // One bar edge moved by a module: that symbol is read as a neighbouring
-    // value, and only the check symbol tells.
-    std::vector<int> damaged = code128_row(values, 2);
-    damaged[6 + 2] += 2;  // the second bar of 'C'
-    damaged[6 + 3] -= 2;
-    EXPECT_EQ(decode_code128(damaged), "");
-    // The same misread with a check symbol that fits it is accepted, so the
-    // refusal above is the check's.
-    int misread = -1;
-    for (int check = 0; check < 103 && misread < 0; ++check) {
-        std::vector<int> row = damaged;
-        std::vector<int> fitting = code128_row(values, 2, check);
-        std::copy(fitting.end() - 14, fitting.end(), row.end() - 14);
-        if (!decode_code128(row).empty()) misread = check;
-    }
-    EXPECT_GE(misread, 0);
+    // One symbol misread as another value ('D' for 'C'): only the check
+    // symbol tells, and with the check of the misread text it is accepted.
+    std::vector<int> misread = code128_row(values, 2);
+    const std::vector<int> other = code128_row({set_b, b('D'), b('a'), b('t')}, 2);
+    std::copy(other.begin() + 6, other.begin() + 12, misread.begin() + 6);
+    EXPECT_EQ(decode_code128(misread), "");
+    EXPECT_EQ(decode_code128(other), marked("Dat"));
+}
+
+TEST(Code128, RefusesRowsWithoutStartStopOrClearSymbols) {
+    // A first symbol that is no start symbol.
+    EXPECT_EQ(decode_code128(code128_row({39, b('A'), 64 + 1}, 2)), "");
+    // A stop replaced by a data symbol of the same widths' count.
+    std::vector<int> no_stop = code128_row({set_b, b('a'), b('b')}, 2);
+    const std::vector<int> data = code128_row({set_b, b('x')}, 2);
+    std::copy(data.begin() + 6, data.begin() + 12, no_stop.end() - 8);
+    EXPECT_EQ(decode_code128(no_stop), "");
+    // A start or stop symbol among the data.
+    EXPECT_EQ(decode_code128(code128_row({set_b, b('a'), set_c, b('b')}, 2)), "");
+    EXPECT_EQ(decode_code128(code128_row({set_b, b('a'), 106, b('b')}, 2)), "");
+    // The stop's final bar one module instead of two.
+    std::vector<int> short_bar = code128_row({set_b, b('a'), b('b')}, 2);
+    short_bar[short_bar.size() - 2] = 2;
+    EXPECT_EQ(decode_code128(short_bar), "");
+    // A symbol halfway between two patterns: 'a' (121124) with its second
+    // bar moved half a module towards 111224.
+    std::vector<int> halfway = code128_row({set_b, b('a'), b('b')}, 4);
+    halfway[6 + 1] -= 2;
+    halfway[6 + 3] += 2;
+    EXPECT_EQ(decode_code128(halfway), "");
+}
+
+TEST(Code128, Fnc4GivesLatin1Characters) {
+    struct Case {
+        const char* what;
+        std::vector<int> values;
+        std::string text;
+    };
+    constexpr int fnc4_b = 100, fnc4_a = 101;
+    const Case cases[] = {
+        {"FNC4 once in set B raises the next character", {set_b, fnc4_b, b('s'), b('s')}, "\xf3s"},
+        {"FNC4 twice latches until twice more", {set_b, fnc4_b, fnc4_b, b('s'), b('a'), fnc4_b, fnc4_b, b('z')},
+         "\xf3\xe1z"},
+        {"FNC4 once while latched lowers one character", {set_b, fnc4_b, fnc4_b, b('s'), fnc4_b, b('1'), b('s')},
+         "\xf3" "1\xf3"},
+        {"FNC4 in set A", {set_a, fnc4_a, b('A'), b('A')}, "\xc1" "A"},
+        {"FNC4 raises the next character, not a digit pair of set C", {set_b, fnc4_b, 99, 12, 100, b('x')}, "12\xf8"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode_code128(code128_row(c.values, 2)), marked(c.text)) << c.what;
+}
+
+TEST(Code128, ReadsWidthsThatBlurHasEvenedOut) {
+    // Blur widens the narrow elements and narrows the wide ones: every width
+    // w (in modules) measured as 0.7 w + 0.45, module 10, plus a bar spread.
+    std::vector<int> row = code128_row({set_b, b('B'), b('l'), b('u'), b('r'), b('!')}, 10);
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+        row[i] = static_cast<int>(0.7 * row[i] + 4.5 + (i % 2 == 0 ? 1.5 : -1.5));
+    EXPECT_EQ(decode_code128(row), marked("Blur!"));
 }
 
 TEST(Code128, RefusesRowsOfTheWrongShape) {
@@ -196,6 +237,30 @@ TEST(Ean, RefusesFailedChecksAndBadParityOrGuards) {
     EXPECT_EQ(decode_ean(row), "");
     EXPECT_EQ(decode_ean(std::vector<int>(2 * 28, 2)), "");  // 28 bars: 11 digits
     EXPECT_EQ(decode_ean(std::vector<int>(2 * 22, 1)), "");
+    // Rows of EAN's shape but a digit count no EAN has: 4 and 16 digits.
+    std::vector<int> short_row;
+    append_pattern(short_row, "111", 2);
+    for (const char* p : {ean_patterns[1], ean_patterns[2]}) append_pattern(short_row, p, 2);
+    append_pattern(short_row, "11111", 2);
+    for (const char* p : {ean_patterns[3], ean_patterns[4]}) append_pattern(short_row, p, 2);
+    append_pattern(short_row, "111", 2);
+    short_row.push_back(0);
+    EXPECT_EQ(decode_ean(short_row), "");
+    // EAN-8 with an even-parity digit on the left.
+    EXPECT_EQ(decode_ean(ean_row("96385074", 2, "oeoo")), "");
+}
+
+TEST(Ean, ReadsDigitsWhoseWidthsBlurHasEvenedOut) {
+    // Every width w measured as 0.75 w + 0.4 modules, bars 0.2 modules wider.
+    std::vector<int> row = ean_row("9780804816632", 10);
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+        row[i] = static_cast<int>(0.75 * row[i] + 4 + (i % 2 == 0 ? 2 : -2));
+    EXPECT_EQ(decode_ean(row), marked("9780804816632"));
+    // A row seen at a slant: the module grows by half from one end to the other.
+    std::vector<int> slanted = ean_row("5901234123457", 20);
+    for (size_t i = 0; i + 1 < slanted.size(); ++i)
+        slanted[i] = static_cast<int>(slanted[i] * (1.0 + 0.5 * static_cast<double>(i) / slanted.size()));
+    EXPECT_EQ(decode_ean(slanted), marked("5901234123457"));
 }
 
 TEST(Code39, ReadsTheThreeWidestOfNine) {
@@ -205,17 +270,31 @@ TEST(Code39, ReadsTheThreeWidestOfNine) {
     };
     const Case cases[] = {{"*AB*", 3}, {"*AB*", 2}, {"*0123456789*", 3}, {"*-. $/+%*", 3}, {"*XYZ*", 5}};
     for (const Case& c : cases)
-        for (int module : {1, 2, 3}) EXPECT_EQ(decode_code39(code39_row(c.text, module, c.wide)), marked(c.text));
+        for (int module : {1, 2, 3})
+            EXPECT_EQ(decode_code39(code39_row(c.text, module, c.wide)), marked(c.text)) << c.text << " " << module;
 }
 
-TEST(Code39, UnmatchedAndTiedElements) {
+TEST(Code39, RefusesUnknownCharactersAndMissingAsterisks) {
     std::vector<int> row = code39_row("*A*", 2);
     // Wide first, second and third bar: no character has that.
     for (int i = 0; i < 9; ++i) row[10 + i] = i == 0 || i == 2 || i == 4 ? 6 : 2;
-    EXPECT_EQ(decode_code39(row), marked("*?*"));
-    // Nine equal elements: the first three count as the widest (bar 1, space 1, bar 2), which is W.
+    EXPECT_EQ(decode_code39(row), "");
+    // Nine equal elements: no three stand apart as wide.
     for (int i = 0; i < 9; ++i) row[10 + i] = 4;
-    EXPECT_EQ(decode_code39(row), marked("*W*"));
+    EXPECT_EQ(decode_code39(row), "");
+    // Wide elements only 1.1 times as wide as narrow ones are refused, 1.2 times read.
+    const auto with_wide = [](int wide) {
+        std::vector<int> r = code39_row("*AB*", 10, 2);
+        for (int& w : r) w = w == 20 ? wide : w;
+        return r;
+    };
+    EXPECT_EQ(decode_code39(with_wide(11)), "");
+    EXPECT_EQ(decode_code39(with_wide(12)), marked("*AB*"));
+    // No start or stop character, or one in the middle.
+    EXPECT_EQ(decode_code39(code39_row("AB*", 2)), "");
+    EXPECT_EQ(decode_code39(code39_row("*AB", 2)), "");
+    EXPECT_EQ(decode_code39(code39_row("*A*B*", 2)), "");
+    EXPECT_EQ(decode_code39(code39_row("ABCD", 2)), "");
     // Shapes: 10 bars are too few, 16 not a multiple of 5.
     EXPECT_EQ(decode_code39(std::vector<int>(20, 2)), "");
     EXPECT_EQ(decode_code39(std::vector<int>(32, 2)), "");
@@ -238,6 +317,7 @@ TEST(BarRow, TriesCode128ThenEanThenCode39) {
         {"Code 128", code128_row({set_c, 12, 34, 56}, 2), marked("123456")},
         {"EAN-13", ean_row("5901234123457", 2), marked("5901234123457")},
         {"Code 39 of 40 bars, also of Code 128's shape", code39_row("*ABCDEF*", 2), marked("*ABCDEF*")},
+        {"Code 39 without its asterisks", code39_row("ABCDEF", 2), ""},
         {"Code 128 with a wrong check symbol", code128_row({set_b, b('a'), b('b')}, 2, 7), ""},
         {"six bars", std::vector<int>(12, 2), ""},
     };

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "barcode/detect.h"
 #include "barcode/symbologies.h"
+#include "box_lists.h"
+#include "page_setup.h"
 #include "test_support.h"
 #include "zint_images.h"
 
@@ -66,6 +69,12 @@ TEST(ZintSymbols, PatternTablesMatchTheWriter) {
         {"set B low", {"CODE128", printable_low}, printable_low},
         {"set B high", {"CODE128", printable_high}, printable_high},
         {"set A controls", {"CODE128", controls, {"--esc"}}, controls_read},
+        // zint takes UTF-8 and encodes Latin-1 letters with FNC4, once for a
+        // letter and latched for a run of them.
+        {"Latin-1 letters", {"CODE128", "\xc3\xb3" "a\xc3\xa9" "b"}, "\xf3" "a\xe9" "b"},
+        {"a run of Latin-1 letters",
+         {"CODE128", "\xc3\xb3\xc3\xb3\xc3\xb3\xc3\xb3" "1234\xc3\xb3"},
+         "\xf3\xf3\xf3\xf3" "1234\xf3"},
         {"UPC-A, EAN-13 with leading 0", {"UPCA", "98765432109"}, with_check_digit("98765432109")},
         {"EAN-8", {"EANX", "5512345"}, "55123457"},
         {"Code 39 digits and letters", {"CODE39", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
@@ -165,7 +174,8 @@ void widen_bar(GreyPage& image, int bar, int columns) {
             for (int k = 0; k < columns; ++k) image.at(x + k, row) = 0;
 }
 
-TEST(ZintPages, DamagedAndForeignRowsGiveTheEmptyMarkerPair) {
+// A row that fails every symbology gives no code at all: not even an empty one.
+TEST(ZintPages, DamagedAndForeignRowsGiveNothing) {
     struct Damage {
         const char* what;
         ZintSymbol symbol;
@@ -189,8 +199,51 @@ TEST(ZintPages, DamagedAndForeignRowsGiveTheEmptyMarkerPair) {
         if (c.bar >= 0) widen_bar(image, c.bar, 2);
         ASSERT_EQ(middle_row_widths(image).size(), widths) << c.what << ": the bar count stays";
         const EngineResult r = run_engine_on(page_with_symbol(image, 20));
-        EXPECT_EQ(r.text, marked("") + "\r\n") << c.what;
+        EXPECT_EQ(r.text, "\r\n") << c.what;  // the page's one line, empty
     }
+}
+
+// A code turned upright: its bars lie flat, so no row of tall bars is found,
+// and the scan of the page's columns reads it. One picture box holding the
+// code takes the place of its bars, and the line of text beside it stays.
+TEST(ZintPages, AnUprightCodeBecomesOneBoxInPlaceOfItsBars) {
+    TempDir dir;
+    ZintSymbol symbol{"CODE128", "UP-128", {"--height=30"}};
+    const GreyPage image = zint_image(dir, symbol, 3);
+    GreyPage upright(image.height, image.width);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) upright.at(image.height - 1 - y, x) = image.at(x, y);
+    RenderOptions text_options;
+    text_options.pixel_size = 24;
+    text_options.margin = 10;
+    const GreyPage text = render_text(fonts::dejavu_sans, {"Lot 7"}, text_options).page;
+    GreyPage page(upright.width + text.width + 60, std::max(upright.height, text.height) + 40);
+    paste(page, upright, 20, 20);
+    paste(page, text, upright.width + 50, 20);
+
+    ExtractedPage extracted(page);
+    const int text_boxes = [&] {
+        int n = 0;
+        for (Box* b : boxes_of(extracted.job())) n += b->left > upright.width + 40;
+        return n;
+    }();
+    find_bar_codes(&extracted.job());
+    int codes = 0, others = 0;
+    for (const Box* b : boxes_of(extracted.job())) {
+        if (b->text == nullptr) {
+            ++others;
+            EXPECT_GT(b->left, upright.width + 40) << "a bar left beside the code box";
+            continue;
+        }
+        ++codes;
+        EXPECT_STREQ(b->text, marked("UP-128").c_str());
+        EXPECT_EQ(b->code, picture_code);
+        // The box covers the bars, from the first to the last.
+        EXPECT_LE(b->top, 20 + 2 * 3 + 3);
+        EXPECT_GE(b->bottom, 20 + upright.height - 2 * 3 - 3);
+    }
+    EXPECT_EQ(codes, 1);
+    EXPECT_EQ(others, text_boxes);
 }
 
 }  // namespace

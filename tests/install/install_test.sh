@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and builds a C program against it
 # twice, once with pkg-config and once with find_package(inkread); both read
-# the sample page. Also checks the installed tool, manual page and soname.
+# the sample page. Also checks the installed tool, manual page, soname and
+# the Python package.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$1 source=$2
@@ -32,4 +33,10 @@ cmake -S "$source/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PAT
 cmake --build "$work/consumer" >/dev/null
 got=$(LD_LIBRARY_PATH=$libdir "$work/consumer/consumer" "$source/samples/page.png" | tr -d '\r' | head -1)
 [ "$got" = "$expected" ] || { echo "find_package program read '$got', expected '$expected'"; exit 1; }
+# The Python package, where Debian's python3 looks under this prefix.
+package=$(ls -d "$prefix"/lib/python3*/dist-packages 2>/dev/null | head -1)
+if [ -n "$package" ] && [ -x /usr/bin/python3 ]; then
+  got=$(PYTHONPATH=$package /usr/bin/python3 -c 'import sys, inkread; print(inkread.read(sys.argv[1]).text.splitlines()[0])' "$source/samples/page.png")
+  [ "$got" = "$expected" ] || { echo "the installed Python package read '$got', expected '$expected'"; exit 1; }
+fi
 echo "installed and used from $prefix"

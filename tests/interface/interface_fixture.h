@@ -7,6 +7,7 @@
 #include <IL/il.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,12 @@ inline void remove_folder(const std::string& dir) {
     rmdir(dir.c_str());
 }
 
+// What the inkread tool did: its exit status and what it printed.
+struct ToolResult {
+    int status = -1;
+    std::string out, err;
+};
+
 class InterfaceTest : public ::testing::Test {
 protected:
     std::string work;  // the test's own image files
@@ -65,6 +72,25 @@ protected:
         remove_folder(work);
     }
     std::string path(const std::string& name) const { return work + "/" + name; }
+
+    // Runs the tool in the scratch folder with the arguments (and standard input from a file).
+    ToolResult run_tool(const std::string& arguments, const std::string& input = "/dev/null") const {
+        const std::string err_file = path("stderr.txt");
+        const std::string command = "cd '" + work + "' && " + INKREAD_CLI + " " + arguments + " <'" + input +
+                                    "' 2>'" + err_file + "'";
+        ToolResult r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return r;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+        const int raw = pclose(pipe);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = read_bytes(err_file);
+        std::remove(err_file.c_str());
+        return r;
+    }
+
 
     // Writes the page with DevIL as the type (IL_PNG, IL_BMP, IL_TIF, IL_PCX, IL_JPG).
     std::string save_with_devil(const GreyPage& page, ILenum type, const std::string& name) const {

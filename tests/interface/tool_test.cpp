@@ -1,7 +1,6 @@
 // The inkread tool over the library interface: any image format, rectangles,
 // bar codes only, several files, the engine's options passed through.
 #include <IL/il.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <string>
@@ -11,31 +10,7 @@
 
 namespace {
 
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
-
-class ToolTest : public InterfaceTest {
-protected:
-    // Runs the tool in the scratch folder with the arguments (and standard input from a file).
-    ToolResult run_tool(const std::string& arguments, const std::string& input = "/dev/null") const {
-        const std::string err_file = path("stderr.txt");
-        const std::string command = "cd '" + work + "' && " + INKREAD_CLI + " " + arguments + " <'" + input +
-                                    "' 2>'" + err_file + "'";
-        ToolResult r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int raw = pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = read_bytes(err_file);
-        std::remove(err_file.c_str());
-        return r;
-    }
-};
+using ToolTest = InterfaceTest;
 
 // The text as the tool prints it: lines end in "\n".
 std::string printed(const std::string& text) { return replace_all(text, "\r\n", "\n"); }

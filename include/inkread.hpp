@@ -1,0 +1,100 @@
+// inkread: optical character recognition of printed text and 1-D bar codes,
+// the C++ interface. Besides the text of a page it gives every line, word and
+// bar code with its place on the page and, for words, a confidence.
+//
+//   inkread::Page page = inkread::read(inkread::Image::grey(pixels, width, height));
+//   for (const inkread::Word& w : page.words) ...
+//
+// Calls are independent and may run on several threads at once. Failures
+// throw inkread::Error with the message the inkread tool prints; no call ends
+// the process or writes to its standard streams.
+#ifndef INKREAD_HPP
+#define INKREAD_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#if defined(INKREAD_BUILDING)
+#define INKREAD_CPP_API __attribute__((visibility("default")))
+#else
+#define INKREAD_CPP_API
+#endif
+
+namespace inkread {
+
+// A rectangle of image pixels: the top left corner and the size.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Word {
+    std::string text;     // UTF-8
+    Box box;
+    int confidence = 0;   // 0 to 100: the lowest weight of its characters' best readings
+};
+
+struct Line {
+    std::string text;     // UTF-8, as the page's text prints it (without indentation)
+    Box box;
+    std::vector<Word> words;
+};
+
+struct Barcode {
+    std::string data;       // the decoded text
+    std::string symbology;  // "Code128", "EAN13", "UPCA", "EAN8" or "Code39"
+    Box box;
+};
+
+struct Page {
+    std::string text;  // UTF-8: the text the inkread tool prints with -f UTF8
+    int width = 0, height = 0;
+    std::vector<Line> lines;
+    std::vector<Word> words;  // the words of all lines, in reading order
+    std::vector<Barcode> barcodes;
+};
+
+// The engine's options.
+struct Options {
+    int threshold = 0;        // grey threshold of ink; 0 computes it from the page
+    bool digits_only = false;
+    std::string characters;   // admit only these characters (ranges such as a-z); empty admits all
+    int mode = 0;             // the engine's mode bits (see the tool's -m)
+    std::string database;     // the character database's folder, for mode bit 2 (ends in '/')
+};
+
+// Pixels held by the caller: 8-bit grey (1 byte a pixel) or RGB (3 bytes a
+// pixel), rows of `stride` bytes from the top.
+struct Image {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int stride = 0;  // bytes from one row to the next; 0 means packed rows
+    int channels = 1;
+
+    static Image grey(const std::uint8_t* pixels, int width, int height, int stride = 0) {
+        return Image{pixels, width, height, stride, 1};
+    }
+    static Image rgb(const std::uint8_t* pixels, int width, int height, int stride = 0) {
+        return Image{pixels, width, height, stride, 3};
+    }
+};
+
+class INKREAD_CPP_API Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a page held in memory.
+INKREAD_CPP_API Page read(const Image& image, const Options& options = {});
+// Reads every page of an image file (any format the DevIL library reads).
+INKREAD_CPP_API std::vector<Page> read_file(const std::string& path, const Options& options = {});
+// Reads every page of an image file held in memory (the file's bytes).
+INKREAD_CPP_API std::vector<Page> read_encoded(const void* bytes, std::size_t size, const Options& options = {});
+// The rectangle x, y, width, height of the file's first page.
+INKREAD_CPP_API Page read_file_part(const std::string& path, const Box& part, const Options& options = {});
+
+}  // namespace inkread
+
+#endif  // INKREAD_HPP

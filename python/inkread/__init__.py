@@ -1,0 +1,60 @@
+"""inkread: optical character recognition of printed text and 1-D bar codes.
+
+    import inkread
+    page = inkread.read("scan.png")
+    print(page.text)
+    for word in page.words:
+        print(word.text, word.box, word.confidence)
+    for code in page.barcodes:
+        print(code.symbology, code.data, code.box)
+
+A source is a path (str or os.PathLike), the bytes of an image file, a numpy
+array of uint8 (H x W grey or H x W x 3 RGB) or a PIL image. Any format the
+DevIL library reads is accepted: PNG, JPEG, TIFF, GIF, BMP, PCX, PNM, ...
+The engine runs without the GIL, so threads read pages in parallel. Failures
+raise inkread.Error with the message the inkread tool prints.
+
+Options (keywords of read and read_pages):
+    threshold   grey threshold of ink, 0 (default) computes it from the page
+    digits_only read only digits
+    characters  admit only these characters, ranges such as "a-z" allowed
+    mode        the engine's mode bits (see the inkread tool's -m)
+    database    the character database's folder, for mode bit 2
+"""
+import os as _os
+
+from ._inkread import Barcode, Error, Line, Page, Word
+from . import _inkread
+
+__all__ = ["read", "read_pages", "Page", "Line", "Word", "Barcode", "Error"]
+
+
+def _pages(source, options):
+    if isinstance(source, (str, _os.PathLike)):
+        return _inkread.read_path(_os.fspath(source), **options)
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        return _inkread.read_bytes(bytes(source), **options)
+    if hasattr(source, "__array_interface__") and not hasattr(source, "mode"):
+        return [_inkread.read_array(source, **options)]
+    if hasattr(source, "mode") and hasattr(source, "convert"):  # a PIL image
+        import numpy
+
+        image = source if source.mode in ("L", "RGB") else source.convert("RGB")
+        return [_inkread.read_array(numpy.asarray(image), **options)]
+    raise TypeError(
+        "inkread reads a path, the bytes of an image file, a numpy array or a PIL image, not "
+        + type(source).__name__
+    )
+
+
+def read(source, **options):
+    """The first page of the source, as a Page (see the module's help)."""
+    pages = _pages(source, options)
+    if not pages:
+        raise Error("no page in the image")
+    return pages[0]
+
+
+def read_pages(source, **options):
+    """Every page of the source (the pages of a multi-page TIFF, the frames of a GIF)."""
+    return list(_pages(source, options))

@@ -1,0 +1,151 @@
+// The Python binding of the C++ interface: inkread._inkread, wrapped by the
+// package inkread. The engine runs with the GIL released, so Python threads
+// read pages in parallel.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "inkread.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+inkread::Options options_of(int threshold, bool digits_only, const std::string& characters, int mode,
+                            const std::string& database) {
+    inkread::Options o;
+    o.threshold = threshold;
+    o.digits_only = digits_only;
+    o.characters = characters;
+    o.mode = mode;
+    o.database = database;
+    return o;
+}
+
+// A numpy array of uint8: H x W grey or H x W x 3 RGB, any strides along rows.
+inkread::Page read_array(const py::array& array, const inkread::Options& options) {
+    if (array.dtype().kind() != 'u' || array.itemsize() != 1) throw inkread::Error("an image array must be of uint8");
+    if (!(array.ndim() == 2 || (array.ndim() == 3 && array.shape(2) == 3)))
+        throw inkread::Error("an image array is H x W (grey) or H x W x 3 (RGB)");
+    // Pixels and channels must lie next to each other; rows may be further apart.
+    py::array_t<uint8_t, py::array::forcecast> a = array;
+    const bool packed_row = array.ndim() == 2 ? array.strides(1) == 1 : (array.strides(1) == 3 && array.strides(2) == 1);
+    if (!packed_row || array.strides(0) <= 0)
+        a = py::array_t<uint8_t, py::array::c_style | py::array::forcecast>::ensure(array);
+    const int height = static_cast<int>(a.shape(0)), width = static_cast<int>(a.shape(1));
+    const inkread::Image image{a.data(), width, height, static_cast<int>(a.strides(0)),
+                               array.ndim() == 2 ? 1 : 3};
+    py::gil_scoped_release release;
+    return inkread::read(image, options);
+}
+
+template <typename T>
+py::tuple box_tuple(const T& item) {
+    return py::make_tuple(item.box.x, item.box.y, item.box.width, item.box.height);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_inkread, m) {
+    m.doc() = "The engine of the inkread package: see the package inkread.";
+    py::register_exception<inkread::Error>(m, "Error", PyExc_RuntimeError);
+
+    py::class_<inkread::Word>(m, "Word", "A word: its text, its box (x, y, width, height) and a confidence 0-100.")
+        .def_readonly("text", &inkread::Word::text)
+        .def_property_readonly("box", &box_tuple<inkread::Word>)
+        .def_readonly("confidence", &inkread::Word::confidence)
+        .def("__repr__", [](const inkread::Word& w) { return "Word(" + py::repr(py::str(w.text)).cast<std::string>() + ")"; })
+        .def(py::pickle([](const inkread::Word& w) { return py::make_tuple(w.text, box_tuple(w), w.confidence); },
+                        [](const py::tuple& t) {
+                            const auto b = t[1].cast<std::tuple<int, int, int, int>>();
+                            return inkread::Word{t[0].cast<std::string>(),
+                                                 {std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b)},
+                                                 t[2].cast<int>()};
+                        }));
+
+    py::class_<inkread::Line>(m, "Line", "A text line: its text, its box and its words.")
+        .def_readonly("text", &inkread::Line::text)
+        .def_property_readonly("box", &box_tuple<inkread::Line>)
+        .def_readonly("words", &inkread::Line::words)
+        .def("__repr__", [](const inkread::Line& l) { return "Line(" + py::repr(py::str(l.text)).cast<std::string>() + ")"; })
+        .def(py::pickle([](const inkread::Line& l) { return py::make_tuple(l.text, box_tuple(l), l.words); },
+                        [](const py::tuple& t) {
+                            const auto b = t[1].cast<std::tuple<int, int, int, int>>();
+                            return inkread::Line{t[0].cast<std::string>(),
+                                                 {std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b)},
+                                                 t[2].cast<std::vector<inkread::Word>>()};
+                        }));
+
+    py::class_<inkread::Barcode>(m, "Barcode", "A bar code: its data, its symbology name and its box.")
+        .def_readonly("data", &inkread::Barcode::data)
+        .def_readonly("symbology", &inkread::Barcode::symbology)
+        .def_property_readonly("box", &box_tuple<inkread::Barcode>)
+        .def("__repr__", [](const inkread::Barcode& b) {
+            return "Barcode(" + b.symbology + ", " + py::repr(py::str(b.data)).cast<std::string>() + ")";
+        })
+        .def(py::pickle([](const inkread::Barcode& b) { return py::make_tuple(b.data, b.symbology, box_tuple(b)); },
+                        [](const py::tuple& t) {
+                            const auto b = t[2].cast<std::tuple<int, int, int, int>>();
+                            return inkread::Barcode{t[0].cast<std::string>(), t[1].cast<std::string>(),
+                                                    {std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b)}};
+                        }));
+
+    py::class_<inkread::Page>(m, "Page", "A page: its text, size, lines, words and bar codes.")
+        .def_readonly("text", &inkread::Page::text)
+        .def_readonly("width", &inkread::Page::width)
+        .def_readonly("height", &inkread::Page::height)
+        .def_readonly("lines", &inkread::Page::lines)
+        .def_readonly("words", &inkread::Page::words)
+        .def_readonly("barcodes", &inkread::Page::barcodes)
+        .def("__repr__", [](const inkread::Page& p) {
+            return "Page(" + std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
+                   std::to_string(p.words.size()) + " words, " + std::to_string(p.barcodes.size()) + " bar codes)";
+        })
+        .def(py::pickle(
+            [](const inkread::Page& p) {
+                return py::make_tuple(p.text, p.width, p.height, p.lines, p.words, p.barcodes);
+            },
+            [](const py::tuple& t) {
+                inkread::Page p;
+                p.text = t[0].cast<std::string>();
+                p.width = t[1].cast<int>();
+                p.height = t[2].cast<int>();
+                p.lines = t[3].cast<std::vector<inkread::Line>>();
+                p.words = t[4].cast<std::vector<inkread::Word>>();
+                p.barcodes = t[5].cast<std::vector<inkread::Barcode>>();
+                return p;
+            }));
+
+    m.def(
+        "read_path",
+        [](const std::string& path, int threshold, bool digits_only, const std::string& characters, int mode,
+           const std::string& database) {
+            const inkread::Options o = options_of(threshold, digits_only, characters, mode, database);
+            py::gil_scoped_release release;
+            return inkread::read_file(path, o);
+        },
+        py::arg("path"), py::arg("threshold") = 0, py::arg("digits_only") = false, py::arg("characters") = "",
+        py::arg("mode") = 0, py::arg("database") = "", "Every page of an image file.");
+    m.def(
+        "read_bytes",
+        [](const py::bytes& data, int threshold, bool digits_only, const std::string& characters, int mode,
+           const std::string& database) {
+            const inkread::Options o = options_of(threshold, digits_only, characters, mode, database);
+            const std::string_view bytes = data;
+            py::gil_scoped_release release;
+            return inkread::read_encoded(bytes.data(), bytes.size(), o);
+        },
+        py::arg("data"), py::arg("threshold") = 0, py::arg("digits_only") = false, py::arg("characters") = "",
+        py::arg("mode") = 0, py::arg("database") = "", "Every page of an image file held in bytes.");
+    m.def(
+        "read_array",
+        [](const py::array& array, int threshold, bool digits_only, const std::string& characters, int mode,
+           const std::string& database) {
+            return read_array(array, options_of(threshold, digits_only, characters, mode, database));
+        },
+        py::arg("array"), py::arg("threshold") = 0, py::arg("digits_only") = false, py::arg("characters") = "",
+        py::arg("mode") = 0, py::arg("database") = "", "A page of pixels: H x W grey or H x W x 3 RGB uint8.");
+}
