@@ -114,12 +114,15 @@ int best_of_class(const Box* b, bool want_digit) {
 
 // A letter in a word of digits, or a digit in a word of letters, that the
 // recognisers also read as a character of the word's kind takes that reading
-// (a 2 read z in a date, an a read 8 in a word).
+// (a 2 read z in a date, an a read 8 in a word). In a word of digits so does
+// any sign that does not stand in numbers (a dotted zero read @).
 int class_by_word(const Box* b, const Node* node) {
     if (one_of(b->code, "Il1")) return 0;  // judged by their own rule above
     const WordClasses w = word_classes(node);
     if (is_digit(b->code) && w.letters > 0 && w.digits == 0) return best_of_class(b, false);
-    if (is_letter(b->code) && w.digits > 0 && w.letters == 0) return best_of_class(b, true);
+    const bool letter_like = is_letter(b->code) || (b->code > ' ' && b->code < 128 && !is_digit(b->code) &&
+                                                    !one_of(b->code, ".,:;/-+%'\"()[]{}<>=*$#&~^_"));
+    if (letter_like && w.digits > 0 && w.letters == 0) return best_of_class(b, true);
     return 0;
 }
 
