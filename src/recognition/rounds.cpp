@@ -231,7 +231,10 @@ int recognise_o(GlyphContext* context) {
     if (!o_corners_and_bottom_fit(g)) return reject(g);
 
     int weight = g.descends ? 99 : 100;
-    const bool capital = g.tall && g.T + g.M > 2 * g.y0;
+    // One row of slack: on a line of digits the mean row is invented a row
+    // or two below the top row, and a ring starting a row below the top is
+    // as high as the digits, no small o.
+    const bool capital = g.tall && g.T + g.M + 2 > 2 * g.y0;
     if (capital) weight = std::min(weight, 99);
     add(g, capital ? 'O' : 'o', weight);
     return reject(g);

@@ -222,4 +222,28 @@ TEST(RoundRecognisers, QWithAnEmptyRowBelowTheBowlIsNoQ) {
     EXPECT_EQ(candidate_weight(&d->glyph.box, 'q'), 0) << rendered::candidates_text(d->glyph.box);
 }
 
+// The case of a ring: O when its top lies above the middle of the ascender
+// zone, with one row of slack, so that on a line of digits (its mean row
+// invented two rows below the top row) a ring a row below the top is an O
+// (weight 99, the chain goes on to the digit 0) rather than a certain o.
+TEST(RoundRecognisers, ARingAsHighAsTheDigitsIsAnO) {
+    JobScope scope;
+    std::unique_ptr<TestGlyph> O = rendered::make_glyph(sans40(), 'O');
+    const edited::Rows rows = edited::rows_of(*O);
+    const int h = static_cast<int>(rows.size());
+    std::vector<const char*> pointers;
+    for (const std::string& r : rows) pointers.push_back(r.c_str());
+    // The box's top (row 2) one row below the line's top, the mean row two below it.
+    std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(pointers, 1, 3, 1 + h, 5 + h);
+    d->glyph.context.tall = 1;
+    recognise_o(&d->glyph.context);
+    EXPECT_EQ(d->glyph.box.code, 'O') << rendered::candidates_text(d->glyph.box);
+    EXPECT_EQ(candidate_weight(&d->glyph.box, 'O'), 99);
+    // Two rows below the top it is a small o again.
+    std::unique_ptr<rendered::Drawn> low = rendered::draw_glyph(pointers, 0, 2, h, 4 + h);
+    low->glyph.context.tall = 1;
+    recognise_o(&low->glyph.context);
+    EXPECT_EQ(low->glyph.box.code, 'o') << rendered::candidates_text(low->glyph.box);
+}
+
 }  // namespace
