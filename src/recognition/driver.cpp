@@ -23,6 +23,7 @@ namespace {
 thread_local std::vector<uint8_t> glyph_buffer;
 
 constexpr int punched_grey = 176;  // the pixel that opens a closed bottom reads as background
+constexpr int weak_reading = 90;   // weights from here to 94 end the retries but are checked once more
 
 bool has_candidates(const Box* box) { return box->candidate_count > 0 && box->candidate_count <= candidate_slots; }
 
@@ -134,6 +135,20 @@ int with_filter_raised(int by, Box* box, Pixmap* glyph, int t) {
     return r;
 }
 
+// A weak reading (weight 90 to 94, which ends the retries) is checked once
+// more at the lighter threshold, on a copy of the box: a shape that is certain
+// there (an e whose mouth a blur closed into a g) takes the lead with 100.
+int check_weak_reading(Box* box, Pixmap* glyph, int t, int r) {
+    if (!has_candidates(box) || box->candidate_weights[0] < weak_reading || box->candidate_weights[0] >= 95) return r;
+    Box lighter = box_copy(box);
+    lighter.candidate_count = 0;
+    lighter.code = unknown_code;
+    recognise_glyph(&lighter, glyph, t - 32);
+    if (!has_candidates(&lighter) || lighter.candidate_weights[0] < 100) return r;
+    add_candidate(box, lighter.candidate_codes[0], 100);
+    return box->candidate_codes[0];
+}
+
 }  // namespace
 
 uint16_t recognise_box(Box* box, int t, int nested) {
@@ -169,6 +184,7 @@ uint16_t recognise_box(Box* box, int t, int nested) {
     if (below(box, 90)) r = with_filter_raised(2, box, &glyph, t) & 0xFFFF;
     if (below(box, 90)) r = recognise_glyph(box, &glyph, t + 32) & 0xFFFF;
     if (below(box, 90)) r = recognise_glyph(box, &glyph, t - 32) & 0xFFFF;
+    r = check_weak_reading(box, &glyph, t, r);
 
     if (r == unknown_code && has_candidates(box) && box->candidate_weights[0] > 95) r = box->candidate_codes[0];
     if (r == unknown_code) {

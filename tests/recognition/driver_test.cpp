@@ -115,6 +115,32 @@ TEST(Driver, ClosedBottomIsPunchedOpen) {
     EXPECT_EQ(s.job.pixel_filter, 0);
 }
 
+// A weak reading (90 to 94, which ends the retries) is checked once more at
+// the lighter threshold: an e whose mouth a blur closed with light grey
+// pixels is a g of 94 at 160 but an e of 100 at 128, and the e wins.
+TEST(Driver, AWeakReadingIsCheckedAtTheLighterThreshold) {
+    Scene s(40, 60);
+    s.draw(10, 20, {".....######....",
+                    "...##########..",
+                    "..#####...####.",
+                    ".####......###.",
+                    ".####......####",
+                    ".###........###",
+                    ".####......####",
+                    "###############",
+                    "###############",
+                    ".####..........",
+                    ".###...........",
+                    ".####......####",
+                    "..#####...####.",
+                    "...###########.",
+                    ".....#######..."});
+    s.draw(10, 29, {"..............#", ".............##"}, 144);  // the closing, lighter than 160
+    Box* box = s.add_box(10, 20, 24, 34, LineRows{12, 19, 33, 40});
+    EXPECT_EQ(recognise_box(box, 160, 0), 'e');
+    EXPECT_EQ(box->code, 'e');
+}
+
 // Each thread has its own glyph buffer: two pages read at once give the
 // same answers as one read alone.
 TEST(Driver, ThreadsDoNotShareTheGlyph) {
