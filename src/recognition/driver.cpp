@@ -23,6 +23,7 @@ namespace {
 thread_local std::vector<uint8_t> glyph_buffer;
 
 constexpr int punched_grey = 176;  // the pixel that opens a closed bottom reads as background
+constexpr uint16_t dot_above = 729;  // the accent code of a lone dot above the body
 constexpr int weak_reading = 90;   // weights from here to 94 end the retries but are checked once more
 
 bool has_candidates(const Box* box) { return box->candidate_count > 0 && box->candidate_count <= candidate_slots; }
@@ -191,6 +192,12 @@ uint16_t recognise_box(Box* box, int t, int nested) {
         if (accent == 0) return unknown_code;
         // Once more with the accent cut off the box.
         if (nested == 0) r = recognise_box(box, t, 1);
+    } else if (nested == 0 && below(box, 100) && accent != ' ' && accent != 0 && accent != dot_above) {
+        // A mark that is no dot (a tilde, an acute) may have been taken for
+        // the dot of an i or j over a serifed stem: the body is read without
+        // the mark as well, and the surer reading leads.
+        recognise_box(box, t, 1);
+        r = box->candidate_codes[0];
     }
     if (accent != 0) {
         r = compose_accent(static_cast<uint16_t>(r), accent);

@@ -58,17 +58,15 @@ constexpr const char* high_ring =
 constexpr const char* u_in_two =
     "the u renders in two pieces at 24 px (the thin joint of its bowl and right stem stays lighter than the "
     "threshold): two boxes under the mark";
-constexpr const char* j_under_mark =
-    "first attempt, the box still holding the mark: the j recogniser (place 24) proposes j with 96 for the "
-    "serifed body under the mark, so the driver's attempt without the mark never runs";
+constexpr const char* n_in_two =
+    "the n renders in two pieces at 24 px (the thin joint of its arch and left stem stays lighter than the "
+    "threshold): the pieces are read as strokes (i, j, l), the mark taken for a dot or composed with one";
 
 const PageException page_exceptions[] = {
     {"*", 0, "\u00C5", ring_on_apex},
     {"DejaVuSans", 40, "\u00E5", high_ring},
     {"DejaVuSerif", 40, "\u00E5", high_ring},
     {"DejaVuSerif", 24, "\u00E5", "the accent test takes the small ring for two dots: read as a with a diaeresis"},
-    {"DejaVuSerif", 24, "\u00FA", j_under_mark},
-    {"LiberationSerif", 40, "\u00FA", j_under_mark},
     {"LiberationSerif", 24, "\u00FA", u_in_two},
     {"LiberationSerif", 24, "\u00FC", u_in_two},
     {"DejaVuSans", 0, "\u00ED", mark_beside_i},
@@ -99,19 +97,9 @@ const PageException page_exceptions[] = {
     {"LiberationSerif", 0, "\u00CE", mark_as_dot},
     {"LiberationMono", 0, "\u00CE", mark_as_dot},
     {"DejaVuSans", 0, "\u00CF", mark_beside_I},
-    {"DejaVuSerif", 0, "\u00CF", mark_as_dot},
     {"LiberationSans", 0, "\u00CF", mark_beside_I},
-    {"LiberationSerif", 0, "\u00CF", mark_as_dot},
-    {"LiberationMono", 0, "\u00CF", mark_as_dot},
-    {"DejaVuSerif", 0, "\u00F1", j_under_mark},
-    {"LiberationSerif", 0, "\u00F1", j_under_mark},
-    {"LiberationMono", 40, "\u00F1", j_under_mark},
-    {"DejaVuSerif", 0, "\u0144", j_under_mark},
-    {"LiberationSerif", 0, "\u0144", j_under_mark},
-    {"LiberationMono", 40, "\u0144", j_under_mark},
-    {"DejaVuSerif", 0, "\u01F9", j_under_mark},
-    {"DejaVuSerif", 24, "\u0124", j_under_mark},
-    {"LiberationSerif", 40, "\u0124", j_under_mark},
+    {"LiberationSerif", 24, "\u00F1", n_in_two},
+    {"LiberationSerif", 24, "\u0144", n_in_two},
     {"LiberationSerif", 24, "\u0124",
      "the accent test takes the circumflex, broken at 24 px, for two dots; H has no form with a diaeresis"},
     {"DejaVuSans", 24, "\u00D1",

@@ -119,7 +119,7 @@ struct Exception {
 constexpr const char* open_ampersand = "the upper loop of the & is open (one hole); neither & rule fits";
 constexpr const char* marked_zero = "the digit recogniser (place 32) reads it as a marked zero with 100";
 constexpr const char* six_arms = "six arms round a vertical bar: neither asterisk form fits (see the glyph tests)";
-constexpr const char* j_under_tilde = "the j recogniser takes the serifed n under its tilde (see the marks test)";
+constexpr const char* n_in_two = "the n renders in two pieces at 24 px, read as strokes under the tilde (see the marks test)";
 constexpr const char* two_holes_at = "the ring of the @ closes on the a's stem: more than one hole";
 constexpr const char* glued_bar =
     "the page analysis opens the top bar between the A and the E (cut of strokes glueing two letters), so "
@@ -143,9 +143,7 @@ const Exception page_exceptions[] = {
     {"LiberationSerif", 40, U'*', six_arms},
     {"DejaVuSans", 40, U'\u03A9', "omega rule, step 4: the left leg stands one pixel farther from the middle"},
     {"DejaVuSerif", 24, U'\u03A9', "omega rule, step 2: the curled feet close two small holes"},
-    {"DejaVuSerif", 0, U'\u00F1', j_under_tilde},
-    {"LiberationSerif", 0, U'\u00F1', j_under_tilde},
-    {"LiberationMono", 40, U'\u00F1', j_under_tilde},
+    {"LiberationSerif", 24, U'\u00F1', n_in_two},
     {"LiberationSans", 24, U'/',
      "the slash rule does not read this stroke of 7 x 17 pixels; the l rule gives it 97 (a leaning stroke)"},
     {"LiberationSerif", 0, U'/',
