@@ -126,6 +126,20 @@ int class_by_word(const Box* b, const Node* node) {
     return 0;
 }
 
+// A full stop that reaches below the base line, followed by a blank and a
+// small letter, and read also as a comma, is the comma: a blur takes the
+// tail off a comma, and a sentence goes on in small letters after a comma
+// (it starts with a capital after a full stop, and a point of an
+// abbreviation sits on the base line).
+int point_by_next_word(Box* b, const Node* node) {
+    if (b->code != '.' || b->line_base == 0 || b->bottom <= b->line_base) return 0;
+    if (node->next == nullptr || node->next->next == nullptr) return 0;
+    if (static_cast<const Box*>(node->next->data)->code != ' ') return 0;
+    const int next = static_cast<const Box*>(node->next->next->data)->code;
+    if (!is_lower(next) || next == 'l') return 0;  // an l may still become the I of a sentence
+    return candidate_weight(b, ',') > 0 ? ',' : 0;
+}
+
 // Letters whose capital is the small letter drawn larger.
 bool same_shape_cases(int c) { return one_of(c, "CcOoSsUuVvWwXxZz"); }
 
@@ -216,6 +230,7 @@ void correct_box(Job* job, Pixmap* page, Node* node) {
     }
     if (e != 0 && candidate_weight(b, e) > 0) b->code = static_cast<uint16_t>(e);
     if (const int k = class_by_word(b, node)) b->code = static_cast<uint16_t>(k);
+    if (const int k = point_by_next_word(b, node)) b->code = static_cast<uint16_t>(k);
 
     if (p != nullptr && n != nullptr && is_upper(b->code) && is_lower(p->code) && is_lower(n->code) &&
         2 * (b->left - p->right) > 3 * (n->left - b->right))

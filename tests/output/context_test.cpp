@@ -119,6 +119,43 @@ TEST(ContextCorrection, ChoosesBetweenLookAlikesByTheirNeighbours) {
     }
 }
 
+// A full stop that reaches below the base line, before a small letter, and
+// read also as a comma, is a comma whose tail a blur took off.
+TEST(ContextCorrection, APointBelowTheBaseLineBeforeASmallLetterIsAComma) {
+    struct Case {
+        const char* name;
+        int point_bottom;  // the base line is row 35
+        char next;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"below the base line, before a small letter", 37, 'b', "d, b"},
+        {"on the base line (an abbreviation)", 35, 'b', "d. b"},
+        {"before a capital", 37, 'B', "d. B"},
+        {"before an l, which may be the I of a sentence", 37, 'l', "d. l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobScope scope;
+        set_blank_page(scope.job, 200, 60);
+        scope.job.avg_width = 8;
+        auto box = [&](int left, int top, int right, int bottom, char code, std::vector<std::pair<char, int>> cands) {
+            Box* b = add_box(scope.job, left, top, right, bottom, static_cast<uint16_t>(code));
+            set_line(b, 1, 10, 20, 35, 45);
+            for (const auto& [k, w] : cands) add_candidate(b, k, w);
+            b->code = static_cast<uint16_t>(code);
+        };
+        box(10, 10, 17, 35, 'd', {{'d', 100}});
+        box(20, c.point_bottom - 3, 22, c.point_bottom, '.', {{'.', 99}, {',', 98}});
+        box(24, 20, 30, 35, ' ', {});
+        box(32, 10, 39, 35, c.next, {{c.next, 100}});
+        correct_by_context(&scope.job.page);
+        std::string out;
+        for (const Box* b : boxes_of(scope.job)) out += static_cast<char>(b->code);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 TEST(ContextCorrection, InsertsASpaceBeforeACapitalAfterAWideGap) {
     JobScope scope;
     // a, then B 12 pixels further right than the grid (gap 14), then c right behind B (gap 2).
