@@ -320,7 +320,12 @@ FileRead read_one(const Request& request, const std::string& file, FILE* progres
     size_t side_size = 0;
     FILE* side_stream = open_memstream(&side, &side_size);
     lend_output_stream(side_stream);
-    lend_progress_stream(progress);
+    // Progress for standard output ("-x -") is kept with the file's other
+    // output too, so that files read at once print it in their order.
+    if (progress == stdout)
+        lend_progress_stream(side_stream, true);
+    else
+        lend_progress_stream(progress);
     if (request.output == Output::text) {
         const PageReader read = tool_learning.answers != nullptr ? PageReader(read_page_learning) : default_reader();
         r.result = read_file(request, file, request.options, read);
@@ -330,6 +335,7 @@ FileRead read_one(const Request& request, const std::string& file, FILE* progres
         r.result = read_file(request, file, options, layout_reader(r.pages));
     }
     lend_output_stream(nullptr);
+    lend_progress_stream(nullptr);
     if (side_stream != nullptr) {
         std::fclose(side_stream);
         r.side_output.assign(side, side_size);

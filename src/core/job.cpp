@@ -47,6 +47,7 @@ void job_init(Job* job) {
     job->progress_file.reset();
     job->out_stream = lent_output_stream();
     job->progress_stream = lent_progress_stream();
+    job->progress_in_place = lent_progress_in_place() ? 1 : 0;
     job->last_phase = 0;
     job->last_percent = 100;
 }

@@ -114,6 +114,7 @@ struct Job {
     // lent by the program (core/progress.h) and stays open.
     FILE* out_stream;
     FILE* progress_stream;
+    int32_t progress_in_place;  // the progress stream stands for a console (see core/progress.h)
     OwnedFile out_file, err_file, progress_file;
     // The last progress values this run reported.
     int32_t last_phase, last_percent;

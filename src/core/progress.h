@@ -17,14 +17,18 @@
 int report_progress(int phase, int percent);
 
 // The streams of the thread's later runs; null lends none. The caller keeps
-// the stream open while it is lent.
+// the stream open while it is lent. A progress stream lent in place stands
+// for a console, whose progress line is rewritten in place, whatever stream
+// it is (a buffer that will be copied to standard output, say); otherwise the
+// standard streams are consoles and every other stream takes one line a report.
 void lend_output_stream(FILE* stream);
-void lend_progress_stream(FILE* stream);
+void lend_progress_stream(FILE* stream, bool in_place = false);
 FILE* lent_output_stream();
 FILE* lent_progress_stream();
+bool lent_progress_in_place();
 
 // Opens the file name (truncated, else appended to) and lends it as the
 // progress stream; the thread keeps it open until the next call or until the
-// thread ends. Null or empty lends none. Returns 0, or -1 when the file could
+// thread ends, whatever is lent meanwhile. Null or empty lends none. Returns 0, or -1 when the file could
 // not be opened (nothing is lent then).
 int set_progress_stream(const char* name);

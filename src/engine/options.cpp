@@ -44,6 +44,7 @@ void open_streams(Job* job, const StreamNames& names) {
     }
     if (names.err != nullptr) job->err_file.reset(std::fopen(names.err, "w"));
     if (names.progress == nullptr) return;
+    job->progress_in_place = 0;
     if (std::strcmp(names.progress, "-") == 0) {
         job->progress_stream = job->out_stream;
         return;

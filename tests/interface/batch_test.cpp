@@ -2,6 +2,7 @@
 // a progress line for a person at a terminal, hOCR and TSV.
 #include <IL/il.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,24 @@ TEST_F(BatchTest, WorkersPrintWhatOneWorkerPrints) {
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_NE(r.err.find("number of workers"), std::string::npos) << bad << ": " << r.err;
     }
+}
+
+// A progress file takes every file's progress, from one worker or from
+// several; progress on standard output comes with each file's text, in order.
+TEST_F(BatchTest, ProgressOfEveryFile) {
+    for (int i = 0; i < 3; ++i) save_with_devil(render_page(texts[i]).page, IL_PNG, "p" + std::to_string(i) + ".png");
+    std::string counts[2];
+    for (int workers : {1, 2}) {
+        const ToolResult r = run_tool("-j " + std::to_string(workers) + " -x progress.txt p0.png p1.png p2.png");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = split(read_bytes(path("progress.txt")), '\n');
+        // Every page reports its phase 0 first and its phase 100 last.
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "   0   0"), 3) << workers;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), " 100   0"), 3) << workers;
+        counts[workers - 1] = std::to_string(lines.size());
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(run_tool("-j 2 -x - p0.png p1.png p2.png").out, run_tool("-j 1 -x - p0.png p1.png p2.png").out);
 }
 
 TEST_F(BatchTest, AFolderIsReadWithItsSubfolders) {
