@@ -396,18 +396,33 @@ void hash_rule(const Glyph& g, bool low2) {
 
 // ------------------------------------------------------------ solid boxes
 
-// Shape: a solid box of ink, not much taller than wide.
+// Ink everywhere inside the ellipse inscribed in the box, shrunk to 85 % (in
+// thousandths of half the box's width and height, as the period rule
+// measures roundness): a round dot, whose corners are paper.
+bool filled_round(const Glyph& g) {
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) {
+            const int p = (2 * x - g.W) * 1000 / g.w, q = (2 * y - g.H) * 1000 / g.h;
+            if (p * p + q * q < 850 * 850 && !g.page.ink(x, y)) return false;
+        }
+    return true;
+}
+
+// Shape: a solid box or a solid round dot of ink, not much taller than wide.
 // Proposes: the bullet.
 void bullet_rule(const Glyph& g, bool tall2, bool low2) {
     if (!(g.w >= 5 && g.h >= 5 && g.h < 2 * g.w)) return;
-    if (g.page.full()) add(g, bullet, low2 && !tall2 ? 76 : 96);
+    // Mended: the fonts draw the bullet round, never as the full box the rule asked for.
+    if (g.page.full() || filled_round(g)) add(g, bullet, low2 && !tall2 ? 76 : 96);
 }
 
 // Shape: a solid tall bar more than four times as high as wide.
 // Proposes: |.
 void vertical_bar_rule(const Glyph& g, bool tall2) {
     if (!(tall2 && g.h >= 5 && 4 * g.w < g.h)) return;
-    if (g.page.full()) add(g, '|', 90);
+    // Mended: a bar that also reaches down into the descender zone is no I or
+    // l, which stand on the base line; it gets 99 and passes the I's 94.
+    if (g.page.full()) add(g, '|', g.descends ? 99 : 90);
 }
 
 // ------------------------------------------------------------ %

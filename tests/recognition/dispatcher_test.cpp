@@ -122,13 +122,13 @@ TEST(Dispatcher, FinalCodeIsACandidateAboveNinetyFive) {
         int weight;
         int result;
     };
-    // A shape no rule reads (a flat block on the base line, one corner pixel
-    // missing: a solid block is a bullet) with one candidate put there before.
+    // A shape no rule reads (a flat block on the base line with one pixel
+    // missing in its middle: a solid block or dot is a bullet) with one
+    // candidate put there before.
     for (const Case c : {Case{96, 'k'}, Case{95, unknown_code}}) {
         SCOPED_TRACE(c.weight);
         Scene s(40, 60);
-        s.draw(10, 27, {"#############."});
-        for (int y = 28; y <= 35; ++y) s.draw(10, y, {"##############"});
+        for (int y = 27; y <= 35; ++y) s.draw(10, y, {y == 31 ? "######.#######" : "##############"});
         Box* box = s.add_box(10, 27, 23, 35, line);
         add_candidate(box, 'k', c.weight);
         box->code = unknown_code;

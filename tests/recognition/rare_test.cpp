@@ -55,8 +55,6 @@ const Exception rare_exceptions[] = {
      "c-cedilla rule, step 5: right_gap of row H-H/8-1 = 27 is 3 < W/4 = 4 (the cedilla's hook comes close to "
      "the right edge)"},
     {"LiberationSerif", 40, U'\u00E7', "c-cedilla rule, step 5: right_gap of row H-H/8-1 = 24 is 2 < W/4 = 3"},
-    {"*", 0, U'\u2022',
-     "bullet rule: the box must hold no background, but the bullet is round and its corners are background"},
     {"DejaVuSans", 40, U'\u03A9',
      "omega rule, step 4: in row H-H/4 = 23 the background run leftward from W/2 is 7 > W/4 = 6 (the left leg "
      "stands one pixel farther from the middle than the right one)"},
@@ -116,7 +114,6 @@ const Exception chain_exceptions[] = {
     {"LiberationSans", 24, U'\u00D8', "the digit recogniser reads it as a marked zero with 100"},
     {"LiberationSerif", 0, U'\u00D8', "the digit recogniser reads it as a marked zero with 100"},
     {"LiberationMono", 24, U'\u00D8', "the digit recogniser reads it as a marked zero with 100"},
-    {"*", 0, U'|', "the I recogniser (place 24) adds I with 94, above the | of 90"},
     {"LiberationSerif", 24, U'\u20AC', "the C rule (place 19) adds C with 98 first; the euro rule's 98 ties and comes after"},
 };
 

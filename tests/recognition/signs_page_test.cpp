@@ -126,9 +126,7 @@ constexpr const char* glued_bar =
     "row 0 crosses twice";
 
 const Exception page_exceptions[] = {
-    {"*", 0, U'|', "the I recogniser (place 24) adds I with 94, above the | of 90"},
     {"*", 0, U'\u00A2', "the bar is upright: column W/2 crosses 1 or 2 strokes, the cent rule needs 3"},
-    {"*", 0, U'\u2022', "the bullet is round: its box holds background in the corners"},
     {"DejaVuSans", 0, U'&', open_ampersand},
     {"DejaVuSerif", 0, U'&', open_ampersand},
     {"DejaVuSans", 24, U'\u00C6', "AE rule, step 1: row 3H/4 crosses once"},
