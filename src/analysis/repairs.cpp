@@ -20,6 +20,12 @@
 #include "core/pixels.h"
 #include "shape/primitives.h"
 
+// Pitch samples (neighbouring characters) below which a page must show its
+// fixed pitch more plainly: about one full line of text.
+constexpr size_t min_pitch_samples = 40;
+// The spread of neighbouring centres that shows a fixed pitch in a short text.
+constexpr double short_text_band = 0.08;
+
 namespace {
 
 constexpr int background = 0;
@@ -293,6 +299,15 @@ void estimate_word_spaces() {
         const int a = samples[n / 5];
         const int b = samples[7 * n / 10];
         job->fixed_pitch = static_cast<double>(b - a) / a < 0.22 ? 1 : 0;
+        // The few characters of a short line of a proportional font can fall
+        // within that band by chance, and a fixed pitch then drops every word
+        // space of the page. Below a line's worth of characters, a fixed pitch
+        // must show in a band twice as wide (from the tenth sample) and three
+        // times as narrow, as the characters of a fixed-pitch font do.
+        if (n < min_pitch_samples) {
+            const int low = samples[n / 10];
+            job->fixed_pitch = static_cast<double>(b - low) / low < short_text_band ? 1 : 0;
+        }
         job->pitch = samples[2 * n / 5] / 2;
     }
 }

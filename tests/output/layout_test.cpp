@@ -181,3 +181,19 @@ TEST(Layout, ColumnsComeOutAsSeparateBlocks) {
 }
 
 }  // namespace
+
+// A single short line keeps its word spaces: a few characters of a
+// proportional font do not pass for a fixed pitch, and those of a fixed-pitch
+// font still do.
+TEST(Layout, AShortLineKeepsItsWordSpaces) {
+    for (const char* font : {fonts::dejavu_sans, fonts::dejavu_serif, fonts::liberation_sans, fonts::liberation_serif,
+                             fonts::liberation_mono}) {
+        for (const char* line : {"one three seven 345", "Hello world", "mono is the font in use"}) {
+            SCOPED_TRACE(std::string(font) + ": " + line);
+            RenderOptions o;
+            o.pixel_size = 32;
+            const EngineResult r = run_engine_on(render_text(font, {line}, o).page, {});
+            EXPECT_EQ(r.text, std::string(line) + "\r\n");
+        }
+    }
+}
