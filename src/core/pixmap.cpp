@@ -1,7 +1,8 @@
 // The two pixel filters. The diagonal filter fills the missing corner between
 // two ink pixels that touch only diagonally below a pixel; the pattern filter
 // looks the 3x3 neighbourhood up in a decision tree built once from six
-// patterns, costing at most nine probes per read.
+// patterns; the tree's answers for all 512 neighbourhoods are kept in a
+// table, so that a read costs nine loads and one look-up.
 #include <array>
 #include <cstdint>
 
@@ -51,10 +52,32 @@ struct PatternTree {
     }
 };
 
+// What the tree makes of each of the 512 neighbourhoods (bit 8 - i set when
+// probe i, row by row, is dark): the byte as it is, background, or ink.
+enum class PatternRead : uint8_t { unchanged, background, ink };
+
+struct PatternTable {
+    std::array<PatternRead, 512> read{};
+
+    explicit PatternTable(const PatternTree& tree) {
+        for (int bits = 0; bits < 512; ++bits) {
+            int n = -1;
+            PatternRead r = PatternRead::unchanged;
+            bool settled = false;
+            for (int i = 0; i < 9 && !settled; ++i) {
+                n = 2 * n + ((bits >> (8 - i)) & 1 ? 3 : 2);
+                settled = tree.node[n] == 0;
+            }
+            if (!settled) r = tree.node[n] == 1 ? PatternRead::background : PatternRead::ink;
+            read[bits] = r;
+        }
+    }
+};
+
 // Built once, on first use, and read-only afterwards: safe to share between threads.
-const PatternTree& pattern_tree() {
-    static const PatternTree tree;
-    return tree;
+const PatternTable& pattern_table() {
+    static const PatternTable table{PatternTree{}};
+    return table;
 }
 
 }  // namespace
@@ -71,20 +94,28 @@ int diagonal_join_read(const Pixmap* p, int x, int y) {
 }
 
 int pattern_filter_read(const Pixmap* p, int x, int y) {
-    const PatternTree& tree = pattern_tree();
-    const uint8_t byte = p->data[y * p->width + x];
-    int n = -1;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            const bool dark = nx < 0 || ny < 0 || nx >= p->width || ny >= p->height
-                                  ? true
-                                  : is_dark(p->data[ny * p->width + nx]);
-            n = 2 * n + (dark ? 3 : 2);
-            if (tree.node[n] == 0) return byte & 0xF8;
+    const uint8_t* at = p->data + static_cast<int64_t>(y) * p->width + x;
+    unsigned bits = 0;
+    if (x > 0 && y > 0 && x < p->width - 1 && y < p->height - 1) {
+        const int w = p->width;
+        for (const uint8_t* row : {at - w, at, at + w})
+            bits = (bits << 3) | (is_dark(row[-1]) << 2) | (is_dark(row[0]) << 1) | is_dark(row[1]);
+    } else {
+        // Neighbours outside the pixmap count as dark.
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                const bool dark = nx < 0 || ny < 0 || nx >= p->width || ny >= p->height ||
+                                  is_dark(p->data[static_cast<int64_t>(ny) * p->width + nx]);
+                bits = (bits << 1) | (dark ? 1 : 0);
+            }
         }
     }
-    return tree.node[n] == 1 ? current_job->threshold : 0;
+    switch (pattern_table().read[bits]) {
+    case PatternRead::background: return current_job->threshold;
+    case PatternRead::ink: return 0;
+    default: return *at & 0xF8;
+    }
 }
 
 void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {

@@ -72,6 +72,21 @@ void draw_line(int x0, int y0, int x1, int y1, bool major_x, Visit&& visit) {
     }
 }
 
+// One coordinate of count_crossings' samples: k * d / n for k = 0, 1, ...
+// (|d| <= n), kept as the quotient of k * |d| / n and its remainder.
+struct SampleStep {
+    int64_t magnitude, n;
+    int sign;
+    SampleStep(int64_t d, int64_t samples) : magnitude(d < 0 ? -d : d), n(samples), sign(d < 0 ? -1 : 1) {}
+    void next(int64_t& quotient, int64_t& remainder) const {
+        remainder += magnitude;
+        if (remainder >= n) {
+            remainder -= n;
+            ++quotient;
+        }
+    }
+};
+
 bool major_axis_x(int x0, int y0, int x1, int y1) {
     return std::abs(int64_t{x1} - x0) > std::abs(int64_t{y1} - y0);
 }
@@ -81,9 +96,9 @@ bool measures_background(int scale_state) { return (scale_state & 1) != 0; }
 int64_t share_scale(int scale_state) { return scale_state & ~1; }
 
 // A scratch buffer for the region copies of find_holes and count_ink_parts
-// (never two at once). A box holds at most 20000 pixels; a larger copy is
-// released after use.
-constexpr std::size_t kept_scratch_bytes = 1 << 16;
+// (never two at once), two bytes a pixel. A box holds at most 20000 pixels;
+// a larger copy is released after use.
+constexpr std::size_t kept_scratch_bytes = 1 << 17;
 
 class Scratch {
 public:
@@ -114,6 +129,46 @@ private:
 };
 
 bool is_background(const Pixmap* p, int x, int y, int threshold) { return get_pixel(p, x, y) >= threshold; }
+
+// The region copies are traced many times over. Under a pixel filter every
+// read would look at the neighbourhood again; what a pixel reads as does not
+// change while the traces mark the copy (marks leave the grey bits alone),
+// so it is settled once: the copy's greys become 0 for ink and outside_grey
+// for background in a second buffer, marks kept, and the filter is off for
+// the traces. The filter comes back when the copy goes out of scope.
+class SettledCopy {
+public:
+    // copy holds w * h bytes, spare as many more.
+    SettledCopy(Pixmap* copy, uint8_t* spare, int threshold) {
+        Job* job = current_job;
+        if (job->pixel_filter == 0 || threshold <= 0 || threshold > outside_grey) return;
+        const int w = copy->width, h = copy->height;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t byte = copy->data[int64_t{y} * w + x];
+                const bool bright = get_pixel(copy, x, y) >= threshold;
+                spare[int64_t{y} * w + x] = static_cast<uint8_t>((bright ? outside_grey : 0) | (byte & 7));
+            }
+        }
+        copy->data = spare;
+        saved_filter_ = job->pixel_filter;
+        job->pixel_filter = 0;
+    }
+    ~SettledCopy() {
+        if (saved_filter_ != 0) current_job->pixel_filter = saved_filter_;
+    }
+    SettledCopy(const SettledCopy&) = delete;
+    SettledCopy& operator=(const SettledCopy&) = delete;
+
+private:
+    int saved_filter_ = 0;
+};
+
+// mark_component with the connectivity given, not the one of the current filter.
+void mark_from(Pixmap* p, int x, int y, int threshold, int connectivity) {
+    int x_min = x, x_max = x, y_min = y, y_max = y;
+    trace_and_mark(p, x, y, x_min, x_max, y_min, y_max, threshold, 7, connectivity);
+}
 
 // Keeps the three largest holes, largest first; a hole goes after the held
 // ones of equal or larger area. count grows for every hole, stored or not.
@@ -152,12 +207,18 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t dy = int64_t{y1} - y0;
     const int64_t n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0) return r.ink(x0, y0) ? 1 : 0;
+    // Sample k lies at (x0 + k * dx / n, y0 + k * dy / n), each quotient
+    // truncated toward zero; both are followed step by step instead.
+    const SampleStep sx(dx, n), sy(dy, n);
+    int64_t qx = 0, rx = 0, qy = 0, ry = 0;
     int count = 0;
     bool previous = false;  // before the first sample the state counts as background
     for (int64_t k = 0; k <= n; ++k) {
-        const bool ink = r.ink(static_cast<int>(x0 + k * dx / n), static_cast<int>(y0 + k * dy / n));
+        const bool ink = r.ink(static_cast<int>(x0 + sx.sign * qx), static_cast<int>(y0 + sy.sign * qy));
         if (ink && !previous) ++count;
         previous = ink;
+        sx.next(qx, rx);
+        sy.next(qy, ry);
     }
     return count;
 }
@@ -285,23 +346,24 @@ int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, H
     if (w64 < 3 || h64 < 3) return 0;
     if (w64 > INT32_MAX || h64 > INT32_MAX) return -1;
     const int w = static_cast<int>(w64), h = static_cast<int>(h64);
-    const Scratch scratch(w64 * h64);
+    const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
     Pixmap copy{scratch.data(), 0, 0, 1};
     if (copy_region(p, x0, y0, w, h, &copy, w64 * h64) != 0) return -1;
+    const int connectivity = current_job->pixel_filter & 1;
+    const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
 
     // Background that reaches the border is no hole.
     for (int x = 0; x < w; ++x) {
-        if (is_background(&copy, x, 0, threshold)) mark_component(&copy, x, 0, threshold, 7);
-        if (is_background(&copy, x, h - 1, threshold)) mark_component(&copy, x, h - 1, threshold, 7);
+        if (is_background(&copy, x, 0, threshold)) mark_from(&copy, x, 0, threshold, connectivity);
+        if (is_background(&copy, x, h - 1, threshold)) mark_from(&copy, x, h - 1, threshold, connectivity);
     }
     for (int y = 0; y < h; ++y) {
-        if (is_background(&copy, 0, y, threshold)) mark_component(&copy, 0, y, threshold, 7);
-        if (is_background(&copy, w - 1, y, threshold)) mark_component(&copy, w - 1, y, threshold, 7);
+        if (is_background(&copy, 0, y, threshold)) mark_from(&copy, 0, y, threshold, connectivity);
+        if (is_background(&copy, w - 1, y, threshold)) mark_from(&copy, w - 1, y, threshold, connectivity);
     }
     // A single background pixel is a hole only in a tiny shape.
     const bool tiny = w64 * h64 <= 40;
-    const int connectivity = current_job->pixel_filter & 1;
     int holes = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
@@ -322,16 +384,18 @@ int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
     if (w64 * h64 > largest_copy) return -1;
     const int w = static_cast<int>(w64), h = static_cast<int>(h64);
-    const Scratch scratch(w64 * h64);
+    const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
     Pixmap copy{scratch.data(), 0, 0, 1};
     if (copy_region(p, x0, y0, w, h, &copy, largest_copy) != 0) return -1;
+    const int connectivity = current_job->pixel_filter & 1;
+    const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
     int parts = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             if (get_pixel(&copy, x, y) >= threshold || get_marks(&copy, x, y) != 0) continue;
             ++parts;
-            mark_component(&copy, x, y, threshold, 7);
+            mark_from(&copy, x, y, threshold, connectivity);
         }
     }
     return parts;

@@ -58,7 +58,12 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
     connectivity = connectivity != 0 ? 1 : 0;
     const uint8_t bits = static_cast<uint8_t>(mark & 7);
     const bool seed_bright = get_pixel(p, x, y) >= threshold;
-    auto same_side = [&](int px, int py) { return (get_pixel(p, px, py) >= threshold) == seed_bright; };
+    // Without a pixel filter the stored byte is read directly.
+    const bool plain = current_job->pixel_filter == 0;
+    auto same_side = [&](int px, int py) {
+        const int grey = plain ? p->data[int64_t{py} * p->width + px] & 0xF8 : get_pixel(p, px, py);
+        return (grey >= threshold) == seed_bright;
+    };
     auto passable = [&](int px, int py) { return inside(p, px, py) && same_side(px, py); };
 
     // A walk that has not returned to its start state after visiting every
