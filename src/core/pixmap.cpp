@@ -3,6 +3,7 @@
 // looks the 3x3 neighbourhood up in a decision tree built once from six
 // patterns; the tree's answers for all 512 neighbourhoods are kept in a
 // table, so that a read costs nine loads and one look-up.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,7 +32,7 @@ constexpr int tree_size = 1024;
 struct PatternTree {
     std::array<uint8_t, tree_size> node{};
 
-    void insert(const std::array<uint8_t, 9>& pattern, int from_index, int parent, uint8_t leaf) {
+    constexpr void insert(const std::array<uint8_t, 9>& pattern, int from_index, int parent, uint8_t leaf) {
         int n = parent;
         for (int i = from_index; i < 9; ++i) {
             const int bright_child = 2 * n + 2;
@@ -47,7 +48,7 @@ struct PatternTree {
         node[n] = leaf;
     }
 
-    PatternTree() {
+    constexpr PatternTree() {
         for (const auto& pattern : neighbourhood_patterns) insert(pattern, 0, -1, pattern[4] == 0 ? 2 : 1);
     }
 };
@@ -59,7 +60,7 @@ enum class PatternRead : uint8_t { unchanged, background, ink };
 struct PatternTable {
     std::array<PatternRead, 512> read{};
 
-    explicit PatternTable(const PatternTree& tree) {
+    constexpr explicit PatternTable(const PatternTree& tree) {
         for (int bits = 0; bits < 512; ++bits) {
             int n = -1;
             PatternRead r = PatternRead::unchanged;
@@ -74,11 +75,8 @@ struct PatternTable {
     }
 };
 
-// Built once, on first use, and read-only afterwards: safe to share between threads.
-const PatternTable& pattern_table() {
-    static const PatternTable table{PatternTree{}};
-    return table;
-}
+// Built by the compiler: nothing to set up or guard at run time.
+constexpr PatternTable pattern_reads{PatternTree{}};
 
 }  // namespace
 
@@ -93,7 +91,43 @@ int diagonal_join_read(const Pixmap* p, int x, int y) {
     return c & 0xF8;
 }
 
+namespace {
+
+int pattern_read_of_neighbourhood(const Pixmap* p, int x, int y);
+
+}  // namespace
+
 int pattern_filter_read(const Pixmap* p, int x, int y) {
+    for (const PatternReads* r : current_job->pattern_reads) {
+        if (r == nullptr || r->data != p->data || r->width != p->width || r->height != p->height) continue;
+        const int rx = x - r->x0, ry = y - r->y0;
+        if (rx >= 0 && ry >= 0 && rx < r->w && ry < r->h) return r->value[static_cast<size_t>(ry) * r->w + rx];
+    }
+    return pattern_read_of_neighbourhood(p, x, y);
+}
+
+void settle_pattern_reads(PatternReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, p->width - 1);
+    y1 = std::min(y1, p->height - 1);
+    reads->data = p->data;
+    reads->width = p->width;
+    reads->height = p->height;
+    reads->x0 = x0;
+    reads->y0 = y0;
+    reads->w = std::max(0, x1 - x0 + 1);
+    reads->h = std::max(0, y1 - y0 + 1);
+    reads->value.resize(static_cast<size_t>(reads->w) * reads->h);
+    for (int y = 0; y < reads->h; ++y)
+        for (int x = 0; x < reads->w; ++x)
+            reads->value[static_cast<size_t>(y) * reads->w + x] =
+                (pattern_read_of_neighbourhood(p, x0 + x, y0 + y));
+}
+
+namespace {
+
+int pattern_read_of_neighbourhood(const Pixmap* p, int x, int y) {
     const uint8_t* at = p->data + static_cast<int64_t>(y) * p->width + x;
     unsigned bits = 0;
     if (x > 0 && y > 0 && x < p->width - 1 && y < p->height - 1) {
@@ -111,12 +145,14 @@ int pattern_filter_read(const Pixmap* p, int x, int y) {
             }
         }
     }
-    switch (pattern_table().read[bits]) {
+    switch (pattern_reads.read[bits]) {
     case PatternRead::background: return current_job->threshold;
     case PatternRead::ink: return 0;
     default: return *at & 0xF8;
     }
 }
+
+}  // namespace
 
 void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {
     if (x0 < 0) x0 = 0;

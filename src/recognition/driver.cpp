@@ -127,10 +127,29 @@ bool punch_open_bottom(Pixmap* glyph, Pixmap* page, int left, int top, int t) {
     return true;
 }
 
+// The pattern filter's reads of the glyph and of the page around the box,
+// worked out once for the dispatch that reads them: nothing changes the
+// pixels while it runs. This thread's, reused from box to box.
+thread_local PatternReads glyph_reads, page_reads;
+
+// Pixels around the box whose pattern reads are worked out ahead; the rules
+// look a few pixels past the box, and farther reads are worked out as they come.
+constexpr int page_reads_margin = 4;
+
 int with_filter_raised(int by, Box* box, Pixmap* glyph, int t) {
-    current_job->pixel_filter += by;
+    Job* job = current_job;
+    job->pixel_filter += by;
+    const bool pattern = (job->pixel_filter & filter_pattern) != 0 && job->pattern_reads[0] == nullptr;
+    if (pattern) {
+        settle_pattern_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1);
+        const int m = page_reads_margin;
+        settle_pattern_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
+        job->pattern_reads[0] = &glyph_reads;
+        job->pattern_reads[1] = &page_reads;
+    }
     const int r = recognise_glyph(box, glyph, t);
-    current_job->pixel_filter -= by;
+    if (pattern) job->pattern_reads[0] = job->pattern_reads[1] = nullptr;
+    job->pixel_filter -= by;
     return r;
 }
 

@@ -21,7 +21,9 @@ namespace {
 // The glyph with both views sized w by h.
 Glyph make_glyph(GlyphContext* context, int w, int h) {
     Box* box = context->box;
-    Glyph g{};
+    // Every member is set below: no zeroing first, which costs more than the
+    // rest of a rule that rejects a box at once.
+    Glyph g;
     static_cast<ShapeView&>(g) = ShapeView{context->glyph, 0, 0, w, h, context->threshold};
     g.context = context;
     g.box = box;

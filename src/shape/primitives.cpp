@@ -207,6 +207,24 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t dy = int64_t{y1} - y0;
     const int64_t n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0) return r.ink(x0, y0) ? 1 : 0;
+    if (r.plain && (dx == 0 || dy == 0)) {
+        // A row or a column: the samples are its pixels, read from the stored bytes.
+        const bool outside_ink = outside_grey < threshold;
+        const bool row = dy == 0;
+        const int line = row ? y0 : x0, limit = row ? p->width : p->height;
+        if (line < 0 || line >= (row ? p->height : p->width)) return outside_ink ? 1 : 0;
+        const uint8_t* base = row ? p->data + int64_t{y0} * p->width : p->data + x0;
+        const int64_t stride = row ? 1 : p->width;
+        const int from = row ? x0 : y0, step = (row ? dx : dy) < 0 ? -1 : 1;
+        int count = 0;
+        bool previous = false;
+        for (int64_t k = 0, i = from; k <= n; ++k, i += step) {
+            const bool ink = i >= 0 && i < limit ? (base[i * stride] & 0xF8) < threshold : outside_ink;
+            if (ink && !previous) ++count;
+            previous = ink;
+        }
+        return count;
+    }
     // Sample k lies at (x0 + k * dx / n, y0 + k * dy / n), each quotient
     // truncated toward zero; both are followed step by step instead.
     const SampleStep sx(dx, n), sy(dy, n);
