@@ -68,20 +68,48 @@ int learn_from_page(Pixmap* page, int mode) {
     boxes.reserve(static_cast<size_t>(n));
     for (Node* node = job->boxes.first; node != nullptr; node = node->next) boxes.push_back(static_cast<Box*>(node->data));
 
+    // The models by width, with their place in the list: a box is compared
+    // only with the models whose sizes shape_distance_below does not rule out
+    // at once, and with those in list order, so the outcome is the same as
+    // over the whole list.
+    struct Model {
+        int width;
+        int place;
+    };
+    std::vector<Model> models;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (is_model(boxes[i])) models.push_back({boxes[i]->right - boxes[i]->left + 1, static_cast<int>(i)});
+    std::sort(models.begin(), models.end(), [](const Model& a, const Model& b) { return a.width < b.width; });
+    std::vector<int> near;
+
     int k = 0;
     for (Box* p : boxes) {
         ++k;
         const bool uncertain =
             p->code == unknown_code || (has_candidates(p) && p->candidate_weights[0] <= learn_max_weight);
         if (!uncertain || p->bottom - p->top <= 4 || p->right - p->left <= 1) continue;
+        // Widths within w / 16 + 1 of p's (w the larger of the two), and the
+        // same for heights; a wider margin keeps the search simple.
+        const int wp = p->right - p->left + 1, hp = p->bottom - p->top + 1;
+        const int reach = wp / 8 + 2;
+        near.clear();
+        for (auto m = std::lower_bound(models.begin(), models.end(), wp - reach,
+                                       [](const Model& a, int w) { return a.width < w; });
+             m != models.end() && m->width <= wp + reach + m->width / 16; ++m) {
+            const Box* e = boxes[static_cast<size_t>(m->place)];
+            const int he = e->bottom - e->top + 1;
+            if (std::abs(hp - he) <= std::max(hp, he) / 16 + 1) near.push_back(m->place);
+        }
+        std::sort(near.begin(), near.end());
         // The most similar confident box; the first of equal distances wins.
         // Only a distance below both the best so far and learn_max_distance
         // can change the outcome, so each shape is measured only as far as
         // that bound, and not at all when the sizes already rule it out.
         int best = learn_max_distance;
         const Box* model = nullptr;
-        for (const Box* e : boxes) {
-            if (e == p || !is_model(e)) continue;
+        for (const int place : near) {
+            const Box* e = boxes[static_cast<size_t>(place)];
+            if (e == p) continue;
             const int d = shape_distance_below(page, p, page, e, t, best);
             if (d < best) {
                 best = d;

@@ -50,18 +50,14 @@ struct SpanMemory {
 
 thread_local SpanMemory span_memory;
 
-}  // namespace
-
-int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
-                   int connectivity) {
-    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
-    connectivity = connectivity != 0 ? 1 : 0;
+// The trace; Plain when no pixel filter is on, so that the stored bytes are read directly.
+template <bool Plain>
+int trace_region(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
+                 int connectivity) {
     const uint8_t bits = static_cast<uint8_t>(mark & 7);
     const bool seed_bright = get_pixel(p, x, y) >= threshold;
-    // Without a pixel filter the stored byte is read directly.
-    const bool plain = current_job->pixel_filter == 0;
     auto same_side = [&](int px, int py) {
-        const int grey = plain ? p->data[int64_t{py} * p->width + px] & 0xF8 : get_pixel(p, px, py);
+        const int grey = Plain ? p->data[int64_t{py} * p->width + px] & 0xF8 : get_pixel(p, px, py);
         return (grey >= threshold) == seed_bright;
     };
     auto passable = [&](int px, int py) { return inside(p, px, py) && same_side(px, py); };
@@ -135,6 +131,17 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
         }
     }
     return count;
+}
+
+}  // namespace
+
+int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
+                   int connectivity) {
+    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
+    connectivity = connectivity != 0 ? 1 : 0;
+    if (current_job->pixel_filter == 0)
+        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
+    return trace_region<false>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
 }
 
 int mark_component(Pixmap* p, int x, int y, int threshold, int mark) {
