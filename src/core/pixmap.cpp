@@ -76,7 +76,7 @@ struct PatternTable {
 };
 
 // Built by the compiler: nothing to set up or guard at run time.
-constexpr PatternTable pattern_reads{PatternTree{}};
+constexpr PatternTable pattern_table{PatternTree{}};
 
 }  // namespace
 
@@ -93,20 +93,23 @@ int diagonal_join_read(const Pixmap* p, int x, int y) {
 
 namespace {
 
-int pattern_read_of_neighbourhood(const Pixmap* p, int x, int y);
+// get_pixel's filtered read, worked out from the neighbourhood.
+int computed_read(const Pixmap* p, int x, int y, int filter) {
+    if (filter & filter_pattern) return pattern_filter_read(p, x, y);
+    if ((filter & filter_diagonal_join) && x > 0 && x < p->width - 1 && y > 0 && y < p->height - 1)
+        return diagonal_join_read(p, x, y);
+    return p->data[y * p->width + x] & 0xF8;
+}
 
 }  // namespace
 
-int pattern_filter_read(const Pixmap* p, int x, int y) {
-    for (const PatternReads* r : current_job->pattern_reads) {
-        if (r == nullptr || r->data != p->data || r->width != p->width || r->height != p->height) continue;
-        const int rx = x - r->x0, ry = y - r->y0;
-        if (rx >= 0 && ry >= 0 && rx < r->w && ry < r->h) return r->value[static_cast<size_t>(ry) * r->w + rx];
-    }
-    return pattern_read_of_neighbourhood(p, x, y);
+int filtered_pixel(const Pixmap* p, int x, int y) {
+    if (const FilterReads* r = filter_reads_of(p); r != nullptr && r->holds(x, y)) return r->at(x, y);
+    return computed_read(p, x, y, current_job->pixel_filter);
 }
 
-void settle_pattern_reads(PatternReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+bool settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+    const int filter = current_job->pixel_filter;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, p->width - 1);
@@ -114,20 +117,25 @@ void settle_pattern_reads(PatternReads* reads, const Pixmap* p, int x0, int x1, 
     reads->data = p->data;
     reads->width = p->width;
     reads->height = p->height;
+    reads->filter = filter;
     reads->x0 = x0;
     reads->y0 = y0;
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
-    reads->value.resize(static_cast<size_t>(reads->w) * reads->h);
+    // The pattern filter's background reads as the job's threshold.
+    if (current_job->threshold < 0 || current_job->threshold > 255) {
+        reads->w = reads->h = 0;
+        return false;
+    }
+    reads->value.resize(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h));
     for (int y = 0; y < reads->h; ++y)
         for (int x = 0; x < reads->w; ++x)
             reads->value[static_cast<size_t>(y) * reads->w + x] =
-                (pattern_read_of_neighbourhood(p, x0 + x, y0 + y));
+                static_cast<uint8_t>(computed_read(p, x0 + x, y0 + y, filter));
+    return true;
 }
 
-namespace {
-
-int pattern_read_of_neighbourhood(const Pixmap* p, int x, int y) {
+int pattern_filter_read(const Pixmap* p, int x, int y) {
     const uint8_t* at = p->data + static_cast<int64_t>(y) * p->width + x;
     unsigned bits = 0;
     if (x > 0 && y > 0 && x < p->width - 1 && y < p->height - 1) {
@@ -145,14 +153,12 @@ int pattern_read_of_neighbourhood(const Pixmap* p, int x, int y) {
             }
         }
     }
-    switch (pattern_reads.read[bits]) {
+    switch (pattern_table.read[bits]) {
     case PatternRead::background: return current_job->threshold;
     case PatternRead::ink: return 0;
     default: return *at & 0xF8;
     }
 }
-
-}  // namespace
 
 void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {
     if (x0 < 0) x0 = 0;

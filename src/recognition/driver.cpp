@@ -79,13 +79,51 @@ bool glyph_marked_ink(const Pixmap* glyph, int x, int y, int t) {
     return get_marks(glyph, x, y) != 0 && glyph_ink(glyph, x, y, t);
 }
 
+// Reads of the glyph and of the page around the box under a raised filter,
+// worked out once for the dispatch that reads them: nothing changes which
+// pixels are dark while it runs. This thread's, reused from box to box.
+thread_local FilterReads glyph_reads, page_reads;
+
+// Pixels around the box whose filtered reads are worked out ahead; the rules
+// look a few pixels past the box, and farther reads are worked out as they come.
+constexpr int page_reads_margin = 4;
+
+// The job's filter raised by the given bits, with the glyph's reads (and the
+// page's around the box, when a box is given) settled, for one scope.
+class RaisedFilter {
+public:
+    RaisedFilter(int by, Pixmap* glyph, const Box* box) : job_(current_job), by_(by) {
+        job_->pixel_filter += by;
+        if (job_->filter_reads[0] != nullptr) return;  // an outer scope's reads stay
+        settled_ = true;
+        if (settle_filter_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1))
+            job_->filter_reads[0] = &glyph_reads;
+        const int m = page_reads_margin;
+        if (box != nullptr &&
+            settle_filter_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m))
+            job_->filter_reads[1] = &page_reads;
+    }
+    ~RaisedFilter() {
+        if (settled_) job_->filter_reads[0] = job_->filter_reads[1] = nullptr;
+        job_->pixel_filter -= by_;
+    }
+    RaisedFilter(const RaisedFilter&) = delete;
+    RaisedFilter& operator=(const RaisedFilter&) = delete;
+
+private:
+    Job* job_;
+    int by_;
+    bool settled_ = false;
+};
+
 }  // namespace
 
 void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
     const int w = glyph->width, h = glyph->height;
-    current_job->pixel_filter += 1;
-    mark_component(glyph, box->seed_x - box->left, box->seed_y - box->top, t, 1);
-    current_job->pixel_filter -= 1;
+    {
+        const RaisedFilter raised(1, glyph, nullptr);
+        mark_component(glyph, box->seed_x - box->left, box->seed_y - box->top, t, 1);
+    }
     if (w > 4) {
         for (const int y : {h / 2, h - h / 8 - 1}) {
             for (int x = w / 4; x < w - w / 4 - 1; ++x) {
@@ -127,30 +165,9 @@ bool punch_open_bottom(Pixmap* glyph, Pixmap* page, int left, int top, int t) {
     return true;
 }
 
-// The pattern filter's reads of the glyph and of the page around the box,
-// worked out once for the dispatch that reads them: nothing changes the
-// pixels while it runs. This thread's, reused from box to box.
-thread_local PatternReads glyph_reads, page_reads;
-
-// Pixels around the box whose pattern reads are worked out ahead; the rules
-// look a few pixels past the box, and farther reads are worked out as they come.
-constexpr int page_reads_margin = 4;
-
 int with_filter_raised(int by, Box* box, Pixmap* glyph, int t) {
-    Job* job = current_job;
-    job->pixel_filter += by;
-    const bool pattern = (job->pixel_filter & filter_pattern) != 0 && job->pattern_reads[0] == nullptr;
-    if (pattern) {
-        settle_pattern_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1);
-        const int m = page_reads_margin;
-        settle_pattern_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
-        job->pattern_reads[0] = &glyph_reads;
-        job->pattern_reads[1] = &page_reads;
-    }
-    const int r = recognise_glyph(box, glyph, t);
-    if (pattern) job->pattern_reads[0] = job->pattern_reads[1] = nullptr;
-    job->pixel_filter -= by;
-    return r;
+    const RaisedFilter raised(by, glyph, box);
+    return recognise_glyph(box, glyph, t);
 }
 
 }  // namespace

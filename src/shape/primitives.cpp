@@ -23,17 +23,24 @@ namespace {
 // The ink state of pixels of one pixmap, exactly get_pixel(x, y) < threshold.
 // Without a pixel filter the byte is read directly, which spares the
 // per-pixel look at the job in the innermost loops.
+// Under a filter, reads the job settled ahead are looked up.
 struct InkReader {
     const Pixmap* p;
     int threshold;
     bool plain;
+    const FilterReads* settled;
 
-    InkReader(const Pixmap* pixmap, int t) : p(pixmap), threshold(t), plain(current_job->pixel_filter == 0) {}
+    InkReader(const Pixmap* pixmap, int t)
+        : p(pixmap),
+          threshold(t),
+          plain(current_job->pixel_filter == 0),
+          settled(plain ? nullptr : filter_reads_of(pixmap)) {}
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < p->width && y < p->height; }
     // (x, y) must lie inside the pixmap.
     bool ink_inside(int x, int y) const {
         if (plain) return (p->data[static_cast<int64_t>(y) * p->width + x] & 0xF8) < threshold;
+        if (settled != nullptr && settled->holds(x, y)) return settled->at(x, y) < threshold;
         return get_pixel(p, x, y) < threshold;
     }
     bool ink(int x, int y) const { return inside(x, y) ? ink_inside(x, y) : outside_grey < threshold; }
