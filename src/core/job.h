@@ -109,7 +109,7 @@ struct Job {
     int32_t straight_l_seen;
     // Filtered reads worked out ahead for a pass that reads the same pixels
     // many times (core/pixels.h); null when none are.
-    const FilterReads* filter_reads[2];
+    FilterReads* filter_reads[2];
 
     // Where the run writes besides its text; null writes nothing. out_stream
     // is the run's standard output (the "<br />" lines of HTML and XML),

@@ -2,6 +2,7 @@
 // Pixel reads and marks. Every read of a page pixel goes through get_pixel, so
 // that the run's pixel_filter can change what a pixel reads as without
 // touching the stored image.
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -15,34 +16,41 @@ constexpr int filter_pattern = 0x2;
 int diagonal_join_read(const Pixmap* p, int x, int y);
 int pattern_filter_read(const Pixmap* p, int x, int y);
 
-// What get_pixel gives under one pixel filter for every pixel of one
-// rectangle of one pixmap, worked out once for a pass that reads them many
-// times. A filtered read depends only on which pixels are dark and on the
-// job's threshold, so it holds while neither changes (marks do not count);
-// get_pixel and the shape primitives look the reads up while the job names
-// them in filter_reads and its filter is the one they were made for.
+// What get_pixel gives under one pixel filter for the pixels of one
+// rectangle of one pixmap, kept for a pass that reads them many times: each
+// is worked out on its first read. A filtered read depends only on which
+// pixels are dark and on the job's threshold, so it holds while neither
+// changes (marks do not count); get_pixel and the shape primitives look the
+// reads up while the job names them in filter_reads and its filter is the
+// one they were made for.
 struct FilterReads {
-    const uint8_t* data = nullptr;  // the pixmap's bytes and size
-    int width = 0, height = 0;
+    static constexpr int32_t unread = INT32_MIN;
+    Pixmap pixmap{nullptr, 0, 0, 1};
     int filter = 0;
     int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle, inside the pixmap
-    std::vector<uint8_t> value;        // row by row
+    std::vector<int32_t> value;        // row by row; unread until read once
 
     bool covers(const Pixmap* p) const {
-        return data == p->data && width == p->width && height == p->height && filter == current_job->pixel_filter;
+        return pixmap.data == p->data && pixmap.width == p->width && pixmap.height == p->height &&
+               filter == current_job->pixel_filter;
     }
     bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h; }
-    int at(int x, int y) const { return value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + (x - x0)]; }
+    // (x, y) must be held.
+    int at(int x, int y) {
+        int32_t& v = value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + (x - x0)];
+        if (v == unread) v = read_through_filter(x, y);
+        return v;
+    }
+    int read_through_filter(int x, int y) const;
 };
 
-// Fills reads for the rectangle x0..x1, y0..y1 of p, clipped to p, under the
-// current filter. False (and reads that cover nothing) when a read would not
-// fit in a byte.
-bool settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
+// Keeps reads for the rectangle x0..x1, y0..y1 of p, clipped to p, under the
+// current filter, none of them read yet.
+void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
 
 // The settled reads of the job that cover p, or null.
-inline const FilterReads* filter_reads_of(const Pixmap* p) {
-    for (const FilterReads* r : current_job->filter_reads)
+inline FilterReads* filter_reads_of(const Pixmap* p) {
+    for (FilterReads* r : current_job->filter_reads)
         if (r != nullptr && r->covers(p)) return r;
     return nullptr;
 }

@@ -104,35 +104,24 @@ int computed_read(const Pixmap* p, int x, int y, int filter) {
 }  // namespace
 
 int filtered_pixel(const Pixmap* p, int x, int y) {
-    if (const FilterReads* r = filter_reads_of(p); r != nullptr && r->holds(x, y)) return r->at(x, y);
+    if (FilterReads* r = filter_reads_of(p); r != nullptr && r->holds(x, y)) return r->at(x, y);
     return computed_read(p, x, y, current_job->pixel_filter);
 }
 
-bool settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
-    const int filter = current_job->pixel_filter;
+int FilterReads::read_through_filter(int x, int y) const { return computed_read(&pixmap, x, y, filter); }
+
+void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, p->width - 1);
     y1 = std::min(y1, p->height - 1);
-    reads->data = p->data;
-    reads->width = p->width;
-    reads->height = p->height;
-    reads->filter = filter;
+    reads->pixmap = *p;
+    reads->filter = current_job->pixel_filter;
     reads->x0 = x0;
     reads->y0 = y0;
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
-    // The pattern filter's background reads as the job's threshold.
-    if (current_job->threshold < 0 || current_job->threshold > 255) {
-        reads->w = reads->h = 0;
-        return false;
-    }
-    reads->value.resize(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h));
-    for (int y = 0; y < reads->h; ++y)
-        for (int x = 0; x < reads->w; ++x)
-            reads->value[static_cast<size_t>(y) * reads->w + x] =
-                static_cast<uint8_t>(computed_read(p, x0 + x, y0 + y, filter));
-    return true;
+    reads->value.assign(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h), FilterReads::unread);
 }
 
 int pattern_filter_read(const Pixmap* p, int x, int y) {

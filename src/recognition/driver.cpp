@@ -80,12 +80,12 @@ bool glyph_marked_ink(const Pixmap* glyph, int x, int y, int t) {
 }
 
 // Reads of the glyph and of the page around the box under a raised filter,
-// worked out once for the dispatch that reads them: nothing changes which
-// pixels are dark while it runs. This thread's, reused from box to box.
+// each worked out once for the dispatch that reads them: nothing changes
+// which pixels are dark while it runs. This thread's, reused from box to box.
 thread_local FilterReads glyph_reads, page_reads;
 
-// Pixels around the box whose filtered reads are worked out ahead; the rules
-// look a few pixels past the box, and farther reads are worked out as they come.
+// Pixels around the box whose filtered reads are kept; the rules look a few
+// pixels past the box, and farther reads are worked out each time.
 constexpr int page_reads_margin = 4;
 
 // The job's filter raised by the given bits, with the glyph's reads (and the
@@ -96,12 +96,13 @@ public:
         job_->pixel_filter += by;
         if (job_->filter_reads[0] != nullptr) return;  // an outer scope's reads stay
         settled_ = true;
-        if (settle_filter_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1))
-            job_->filter_reads[0] = &glyph_reads;
-        const int m = page_reads_margin;
-        if (box != nullptr &&
-            settle_filter_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m))
+        settle_filter_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1);
+        job_->filter_reads[0] = &glyph_reads;
+        if (box != nullptr) {
+            const int m = page_reads_margin;
+            settle_filter_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
             job_->filter_reads[1] = &page_reads;
+        }
     }
     ~RaisedFilter() {
         if (settled_) job_->filter_reads[0] = job_->filter_reads[1] = nullptr;

@@ -23,12 +23,12 @@ namespace {
 // The ink state of pixels of one pixmap, exactly get_pixel(x, y) < threshold.
 // Without a pixel filter the byte is read directly, which spares the
 // per-pixel look at the job in the innermost loops.
-// Under a filter, reads the job settled ahead are looked up.
+// Under a filter, reads the job keeps for the pixmap are looked up.
 struct InkReader {
     const Pixmap* p;
     int threshold;
     bool plain;
-    const FilterReads* settled;
+    FilterReads* settled;
 
     InkReader(const Pixmap* pixmap, int t)
         : p(pixmap),
