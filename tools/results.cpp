@@ -8,9 +8,9 @@
 //   results --record FILE   read the pages and write their texts to FILE
 //
 // The pages: prose in the five test fonts at 20 and 40 pixels, digits at 24,
-// signs and accented words at 30, one degraded prose page, the A4 page of the
-// benchmarks, and samples/page.png, a few of them also with text blocks and
-// shape groups on. Each recorded page is a line "page NAME OPTIONS HASH"
+// signs and accented words at 30, one degraded prose page, one sprinkled with
+// specks, the A4 page of the benchmarks, and samples/page.png, a few of them
+// also with text blocks and shape groups on. Each recorded page is a line "page NAME OPTIONS HASH"
 // (HASH the 64-bit FNV-1a of the text, in hex) and the text's lines, each
 // after "| ". A change that is meant to change results refreshes the record
 // with --record and commits it with the change.
@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,6 +64,18 @@ GreyPage degraded(const GreyPage& page) {
     return add_specks(p, 30, 12);
 }
 
+// Single-pixel specks sprinkled over a page: many tiny boxes for the steps
+// that compare boxes with each other.
+GreyPage specked(GreyPage page, int count) {
+    std::mt19937 random(5);
+    for (int i = 0; i < count; ++i) {
+        const int x = 1 + static_cast<int>(random() % static_cast<unsigned>(page.width - 2));
+        const int y = 1 + static_cast<int>(random() % static_cast<unsigned>(page.height - 2));
+        page.at(x, y) = 0;
+    }
+    return page;
+}
+
 GreyPage rendered(const char* font, const std::vector<std::string>& lines, int size) {
     RenderOptions o;
     o.pixel_size = size;
@@ -85,6 +98,8 @@ std::vector<Page> pages() {
     }
     add("prose-DejaVuSans-30-degraded", "0",
         [] { return degraded(rendered(fonts::dejavu_sans, texts::prose(), 30)); });
+    add("prose-DejaVuSans-30-specks", "0",
+        [] { return specked(rendered(fonts::dejavu_sans, texts::prose(), 30), 3000); });
     add("prose-LiberationSerif-30-blocks", "4", [] { return rendered(fonts::liberation_serif, texts::prose(), 30); });
     for (const char* mode : {"0", "4", "64"}) add(std::string("a4-") + mode, mode, [] { return a4::page().page; });
     for (const char* mode : {"0", "4", "64"}) {

@@ -68,17 +68,17 @@ int learn_from_page(Pixmap* page, int mode) {
     boxes.reserve(static_cast<size_t>(n));
     for (Node* node = job->boxes.first; node != nullptr; node = node->next) boxes.push_back(static_cast<Box*>(node->data));
 
-    // The models by width, with their place in the list: a box is compared
-    // only with the models whose sizes shape_distance_below does not rule out
-    // at once, and with those in list order, so the outcome is the same as
-    // over the whole list.
+    // The boxes by width, with their place in the list: a box is compared
+    // only with those whose sizes shape_distance_below does not rule out at
+    // once, and with those in list order, so the outcome is the same as over
+    // the whole list. Whether a box is a model is asked when it is met, as a
+    // box that learns may become one or cease to be one.
     struct Model {
         int width;
         int place;
     };
     std::vector<Model> models;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        if (is_model(boxes[i])) models.push_back({boxes[i]->right - boxes[i]->left + 1, static_cast<int>(i)});
+    for (size_t i = 0; i < boxes.size(); ++i) models.push_back({boxes[i]->right - boxes[i]->left + 1, static_cast<int>(i)});
     std::sort(models.begin(), models.end(), [](const Model& a, const Model& b) { return a.width < b.width; });
     std::vector<int> near;
 
@@ -109,7 +109,7 @@ int learn_from_page(Pixmap* page, int mode) {
         const Box* model = nullptr;
         for (const int place : near) {
             const Box* e = boxes[static_cast<size_t>(place)];
-            if (e == p) continue;
+            if (e == p || !is_model(e)) continue;
             const int d = shape_distance_below(page, p, page, e, t, best);
             if (d < best) {
                 best = d;
