@@ -62,8 +62,16 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
     int x_min = x_min_out, x_max = x_max_out, y_min = y_min_out, y_max = y_max_out;
     const uint8_t bits = static_cast<uint8_t>(mark & 7);
     const bool seed_bright = get_pixel(p, x, y) >= threshold;
+    // Under a filter, the reads the job keeps for the pixmap are looked up directly.
+    FilterReads* const kept = Plain ? nullptr : filter_reads_of(p);
     auto same_side = [&](int px, int py) {
-        const int grey = Plain ? data[int64_t{py} * width + px] & 0xF8 : get_pixel(p, px, py);
+        int grey;
+        if (Plain)
+            grey = data[int64_t{py} * width + px] & 0xF8;
+        else if (kept != nullptr && kept->holds(px, py))
+            grey = kept->at(px, py);
+        else
+            grey = get_pixel(p, px, py);
         return (grey >= threshold) == seed_bright;
     };
     auto passable = [&](int px, int py) {
