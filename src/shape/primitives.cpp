@@ -426,22 +426,13 @@ int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     return parts;
 }
 
-int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound) {
-    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
-    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
-    const int w = std::max(wa, wb), h = std::max(ha, hb);
-    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return std::min(100, bound);
+namespace {
 
-    int64_t distance = 0, agreement = 0;
-    // A into the descender zone and B not, or B into the ascender zone and A not.
-    if (2 * a->bottom > a->line_base + a->line_bottom && 2 * b->bottom < b->line_base + b->line_bottom)
-        distance += 128;
-    if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
-
-    const InkReader ra(pa, threshold), rb(pb, threshold);
-    const auto differ = [&](int j, int i) {
-        return ra.ink(a->left + j, a->top + i) != rb.ink(b->left + j, b->top + i);
-    };
+// The comparison of shape_distance_below once the sizes passed; Differ(j, i)
+// tells whether the two boxes differ at box-relative (j, i).
+template <class Differ>
+int distance_of_shapes(int64_t distance, int w, int h, int bound, Differ&& differ) {
+    int64_t agreement = 0;
     const int sx = w / 32 + 1, sy = h / 32 + 1;
     // The sums do not depend on the order of the rows; taking every fourth
     // row first sees the whole shape early, so unlike shapes are told apart
@@ -473,6 +464,43 @@ int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const
     }
     if (distance + agreement == 0) return std::min(99, bound);
     return static_cast<int>(std::min<int64_t>(100 * distance / (distance + agreement), bound));
+}
+
+// The pixels the comparison reads around a box of the pair (w by h, with the
+// neighbourhood steps) all lie inside its pixmap.
+bool reads_inside(const Pixmap* p, const Box* box, int w, int h) {
+    const int64_t sx = w / 32 + 1, sy = h / 32 + 1;
+    return box->left - sx >= 0 && box->top - sy >= 0 && int64_t{box->left} + w - 1 + sx < p->width &&
+           int64_t{box->top} + h - 1 + sy < p->height;
+}
+
+}  // namespace
+
+int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound) {
+    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
+    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
+    const int w = std::max(wa, wb), h = std::max(ha, hb);
+    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return std::min(100, bound);
+
+    int64_t distance = 0;
+    // A into the descender zone and B not, or B into the ascender zone and A not.
+    if (2 * a->bottom > a->line_base + a->line_bottom && 2 * b->bottom < b->line_base + b->line_bottom)
+        distance += 128;
+    if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
+
+    const InkReader ra(pa, threshold), rb(pb, threshold);
+    if (ra.plain && reads_inside(pa, a, w, h) && reads_inside(pb, b, w, h)) {
+        // Every read lies inside both pixmaps: the stored bytes are read directly.
+        const uint8_t* const origin_a = pa->data + int64_t{a->top} * pa->width + a->left;
+        const uint8_t* const origin_b = pb->data + int64_t{b->top} * pb->width + b->left;
+        const int64_t row_a = pa->width, row_b = pb->width;
+        return distance_of_shapes(distance, w, h, bound, [&](int j, int i) {
+            return ((origin_a[i * row_a + j] & 0xF8) < threshold) != ((origin_b[i * row_b + j] & 0xF8) < threshold);
+        });
+    }
+    return distance_of_shapes(distance, w, h, bound, [&](int j, int i) {
+        return ra.ink(a->left + j, a->top + i) != rb.ink(b->left + j, b->top + i);
+    });
 }
 
 int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold) {
