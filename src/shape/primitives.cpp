@@ -365,12 +365,70 @@ int stroke_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold,
     return static_cast<int>(share_scale(scale_state) * counted / total);
 }
 
-int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, Holes* out) {
-    if (out != nullptr) out->count = 0;
-    const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
-    if (w64 < 3 || h64 < 3) return 0;
-    if (w64 > INT32_MAX || h64 > INT32_MAX) return -1;
-    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
+namespace {
+
+// find_holes answers from what it reads: the greys of the rectangle and of a
+// border of one pixel around it (a filter looks at the neighbours), which of
+// those lie outside the pixmap, the threshold, the filter and the job's
+// threshold (what the pattern filter's background reads as). Rendered text
+// repeats its letters, and the box driver measures a box again, so the
+// answers for the last few such readings are kept, with the readings
+// themselves, and an answer is given again only for the very same reading.
+struct HolesReading {
+    int32_t w = 0, h = 0, threshold = 0, filter = 0, job_threshold = 0;
+    std::vector<uint8_t> greys;  // rectangle and border, row by row; 1 outside the pixmap
+    bool operator==(const HolesReading& o) const {
+        return w == o.w && h == o.h && threshold == o.threshold && filter == o.filter &&
+               job_threshold == o.job_threshold && greys == o.greys;
+    }
+};
+
+struct HolesAnswer {
+    HolesReading reading;
+    int holes = -1;           // -1: no answer kept in this slot
+    std::vector<Hole> noted;  // every hole noted, in order
+};
+
+constexpr size_t holes_answer_slots = 256;
+constexpr int64_t remembered_holes_area = 20000;  // pixels; larger rectangles are always read
+constexpr size_t most_noted_holes = 64;
+
+struct HolesMemory {
+    std::vector<HolesAnswer> answers = std::vector<HolesAnswer>(holes_answer_slots);
+    HolesReading reading;  // the current call's
+};
+
+thread_local HolesMemory holes_memory;
+
+// Takes the reading of the rectangle; returns its slot.
+size_t read_for_holes(HolesReading& r, int x0, int y0, int w, int h, const Pixmap* p, int threshold) {
+    r.w = w;
+    r.h = h;
+    r.threshold = threshold;
+    r.filter = current_job->pixel_filter;
+    r.job_threshold = current_job->threshold;
+    r.greys.resize(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2));
+    uint64_t hash = 14695981039346656037ull;
+    size_t i = 0;
+    for (int y = y0 - 1; y <= y0 + h; ++y) {
+        const bool row_inside = y >= 0 && y < p->height;
+        const uint8_t* row = row_inside ? p->data + int64_t{y} * p->width : nullptr;
+        for (int x = x0 - 1; x <= x0 + w; ++x) {
+            const uint8_t g = row_inside && x >= 0 && x < p->width ? row[x] & 0xF8 : 1;
+            r.greys[i++] = g;
+            hash = (hash ^ g) * 1099511628211ull;
+        }
+    }
+    hash ^= static_cast<uint64_t>(threshold) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(r.filter);
+    return static_cast<size_t>(hash ^ (hash >> 32)) % holes_answer_slots;
+}
+
+// The holes as read from the pixels; complete is false when no scratch copy
+// could be had (the answer is then 0 or -1 and must not be kept).
+int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold, Holes* out,
+                    std::vector<Hole>* noted, bool& complete) {
+    complete = false;
+    const int64_t w64 = w, h64 = h;
     const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
     Pixmap copy{scratch.data(), 0, 0, 1};
@@ -396,9 +454,41 @@ int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, H
             int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
             const int area = trace_and_mark(&copy, x, y, hx0, hx1, hy0, hy1, threshold, 7, connectivity);
             if (area <= 1 && !tiny) continue;
-            if (out != nullptr) note_hole(out, Hole{area, x, y, hx0, hy0, hx1, hy1});
+            const Hole hole{area, x, y, hx0, hy0, hx1, hy1};
+            if (out != nullptr) note_hole(out, hole);
+            if (noted != nullptr) noted->push_back(hole);
             ++holes;
         }
+    }
+    complete = true;
+    return holes;
+}
+
+}  // namespace
+
+int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, Holes* out) {
+    if (out != nullptr) out->count = 0;
+    const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
+    if (w64 < 3 || h64 < 3) return 0;
+    if (w64 > INT32_MAX || h64 > INT32_MAX) return -1;
+    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
+    bool complete = false;
+    if (w64 * h64 > remembered_holes_area) return find_holes_read(x0, y0, w, h, p, threshold, out, nullptr, complete);
+
+    HolesMemory& memory = holes_memory;
+    const size_t slot = read_for_holes(memory.reading, x0, y0, w, h, p, threshold);
+    HolesAnswer& answer = memory.answers[slot];
+    if (answer.holes >= 0 && answer.reading == memory.reading) {
+        if (out != nullptr)
+            for (const Hole& hole : answer.noted) note_hole(out, hole);
+        return answer.holes;
+    }
+    std::vector<Hole> noted;
+    const int holes = find_holes_read(x0, y0, w, h, p, threshold, out, &noted, complete);
+    if (complete && noted.size() <= most_noted_holes) {
+        answer.reading = memory.reading;
+        answer.holes = holes;
+        answer.noted = std::move(noted);
     }
     return holes;
 }
