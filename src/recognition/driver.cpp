@@ -7,6 +7,7 @@
 // gaps, with the pattern filter, and with a darker and a lighter threshold.
 #include "recognition/driver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -119,7 +120,9 @@ private:
 
 }  // namespace
 
-void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
+namespace {
+
+void isolate_glyph_read(Pixmap* glyph, const Box* box, int t) {
     const int w = glyph->width, h = glyph->height;
     {
         const RaisedFilter raised(1, glyph, nullptr);
@@ -144,6 +147,60 @@ void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
     for (int64_t i = 0; i < size; ++i) {
         if ((glyph->data[i] & 7) == 0) glyph->data[i] = static_cast<uint8_t>(outside_grey);
     }
+}
+
+// The glyph's isolation depends only on the glyph's bytes, the seed within
+// it, the threshold and the filters; rendered text repeats its letters and
+// the driver isolates a box again, so the last few isolations are kept with
+// what they started from and given again for the very same start.
+struct Isolation {
+    int32_t w = 0, h = 0, seed_x = 0, seed_y = 0, t = 0, filter = 0, job_threshold = 0;
+    std::vector<uint8_t> before, after;
+    bool same_start(const Isolation& o) const {
+        return w == o.w && h == o.h && seed_x == o.seed_x && seed_y == o.seed_y && t == o.t && filter == o.filter &&
+               job_threshold == o.job_threshold && before == o.before;
+    }
+};
+
+constexpr size_t isolation_slots = 128;
+
+struct Isolations {
+    std::vector<Isolation> kept = std::vector<Isolation>(isolation_slots);
+    Isolation current;
+};
+
+thread_local Isolations isolations;
+
+}  // namespace
+
+void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
+    const int64_t size = int64_t{glyph->width} * glyph->height;
+    if (size <= 0 || size > glyph_capacity) {
+        isolate_glyph_read(glyph, box, t);
+        return;
+    }
+    Isolation& c = isolations.current;
+    c.w = glyph->width;
+    c.h = glyph->height;
+    c.seed_x = box->seed_x - box->left;
+    c.seed_y = box->seed_y - box->top;
+    c.t = t;
+    c.filter = current_job->pixel_filter;
+    c.job_threshold = current_job->threshold;
+    c.before.assign(glyph->data, glyph->data + size);
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t b : c.before) hash = (hash ^ b) * 1099511628211ull;
+    for (const int32_t v : {c.w, c.h, c.seed_x, c.seed_y, c.t, c.filter}) hash = (hash ^ uint32_t(v)) * 1099511628211ull;
+    Isolation& kept = isolations.kept[static_cast<size_t>(hash ^ (hash >> 32)) % isolation_slots];
+    if (!kept.after.empty() && kept.same_start(c)) {
+        std::copy(kept.after.begin(), kept.after.end(), glyph->data);
+        return;
+    }
+    isolate_glyph_read(glyph, box, t);
+    kept.w = c.w, kept.h = c.h, kept.seed_x = c.seed_x, kept.seed_y = c.seed_y;
+    kept.t = c.t, kept.filter = c.filter, kept.job_threshold = c.job_threshold;
+    kept.before = c.before;
+    kept.after.assign(glyph->data, glyph->data + size);
 }
 
 namespace {
