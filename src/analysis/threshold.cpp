@@ -6,7 +6,6 @@
 // black or white edge does not widen it.
 #include "analysis/threshold.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,13 +58,10 @@ int normalise_grey(uint8_t* data, int stride, int x0, int y0, int w, int h, int 
     int min = 255, max = 0;
     for (int j = 1; j < h - 1; ++j) {
         const uint8_t* row = data + int64_t{y0 + j} * stride + x0;
-        int row_min = min, row_max = max;  // kept apart, so that the loop vectorises
         for (int i = 1; i < w - 1; ++i) {
-            row_min = std::min<int>(row_min, row[i]);
-            row_max = std::max<int>(row_max, row[i]);
+            if (row[i] < min) min = row[i];
+            if (row[i] > max) max = row[i];
         }
-        min = row_min;
-        max = row_max;
     }
 
     // An interior of one grey value (or none, on a page narrower or lower
