@@ -4,6 +4,7 @@
 // of pending pixels.
 #include "analysis/components.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,9 +20,14 @@ int extract_components(Pixmap* page) {
     if (page->data == nullptr || page->width <= 0 || page->height <= 0) return 0;
     clear_marks(page, 0, page->width - 1, 0, page->height - 1);
     const int threshold = job->threshold;
+    // Without a pixel filter the scan reads the stored bytes directly.
+    const bool plain = job->pixel_filter == 0;
     for (int y = 0; y < page->height; ++y) {
+        const uint8_t* row = page->data + int64_t{y} * page->width;
         for (int x = 0; x < page->width; ++x) {
-            if (get_marks(page, x, y) != 0 || get_pixel(page, x, y) >= threshold) continue;
+            if (plain ? (row[x] & 7) != 0 || (row[x] & 0xF8) >= threshold
+                      : get_marks(page, x, y) != 0 || get_pixel(page, x, y) >= threshold)
+                continue;
             int left = x, right = x, top = y, bottom = y;
             trace_and_mark(page, x, y, left, right, top, bottom, threshold, 7, 1);
             set_pixel_bits(page, x, y, 0xFF, 1);  // the seed is claimed even when the trace left it

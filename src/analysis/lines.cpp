@@ -90,18 +90,32 @@ void estimate_skew(Job* job) {
     // The densest row with more than three boxes in each outer quarter.
     const int left_quarter = width / 4;
     const int right_quarter = 3 * width / 4;
-    int best_k = 0, best_y = 0;
-    int e = 0;
-    for (int y = 0; y < height; y += 4) {
+    // The rows looked at are every fourth one; the counts of each come from
+    // running sums over the boxes that start and end in it.
+    const int rows = height > 0 ? (height + 3) / 4 : 0;
+    struct RowCounts {
         int k = 0, k_left = 0, k_right = 0;
         int64_t heights = 0;
-        for (const Box* b : boxes) {
-            if (b->top > y || b->bottom < y) continue;
-            ++k;
-            if (b->right < left_quarter) ++k_left;
-            if (b->left > right_quarter) ++k_right;
-            heights += b->bottom - b->top + 1;
-        }
+    };
+    std::vector<RowCounts> change(static_cast<size_t>(rows) + 1);
+    for (const Box* b : boxes) {
+        const int first = std::max(0, (b->top + 3) / 4);  // the first looked-at row at or below the top
+        const int last = std::min(rows - 1, b->bottom < 0 ? -1 : b->bottom / 4);
+        if (first > last) continue;
+        const int in_left = b->right < left_quarter ? 1 : 0, in_right = b->left > right_quarter ? 1 : 0;
+        const int64_t h = b->bottom - b->top + 1;
+        RowCounts& in = change[static_cast<size_t>(first)];
+        RowCounts& out = change[static_cast<size_t>(last) + 1];
+        in.k += 1, in.k_left += in_left, in.k_right += in_right, in.heights += h;
+        out.k -= 1, out.k_left -= in_left, out.k_right -= in_right, out.heights -= h;
+    }
+    int best_k = 0, best_y = 0;
+    int e = 0;
+    int k = 0, k_left = 0, k_right = 0;
+    int64_t heights = 0;
+    for (int y = 0; y < height; y += 4) {
+        const RowCounts& c = change[static_cast<size_t>(y / 4)];
+        k += c.k, k_left += c.k_left, k_right += c.k_right, heights += c.heights;
         if (k > best_k && k_left > 3 && k_right > 3) {
             best_k = k;
             best_y = y;

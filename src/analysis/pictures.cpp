@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/job.h"
 
@@ -17,13 +18,16 @@ int box_height(const Box* b) { return b->bottom - b->top + 1; }
 bool is_picture(const Box* b) { return b->code == picture_code; }
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-// Boxes level with p and of like height (p itself included).
-int count_row_mates(List* boxes, const Box* p) {
+// Boxes level with p and of like height (p itself included); by_top holds
+// the page's boxes in the order of their top rows.
+int count_row_mates(const std::vector<const Box*>& by_top, const Box* p) {
     const int h = p->bottom - p->top;
     const int l = (h + 1) / 2;
     int count = 0;
-    for (Node* n = boxes->first; n != nullptr; n = n->next) {
-        const auto* f = static_cast<const Box*>(n->data);
+    const auto first = std::lower_bound(by_top.begin(), by_top.end(), int64_t{p->top} - l,
+                                        [](const Box* b, int64_t top) { return b->top < top; });
+    for (auto it = first; it != by_top.end() && (*it)->top <= int64_t{p->top} + l; ++it) {
+        const Box* f = *it;
         if (is_picture(f)) continue;
         const int fh = f->bottom - f->top;
         if (within(f->top, p->top - l, p->top + l) && within(f->bottom, p->bottom - l, p->bottom + l) && fh <= 2 * h &&
@@ -83,11 +87,17 @@ void classify_pictures() {
     job->avg_height = ah;
 
     List* boxes = &job->boxes;
+    // The row mates of a large box are looked for among the boxes whose top
+    // lies near its own, not over the whole page.
+    std::vector<const Box*> by_top;
+    by_top.reserve(static_cast<size_t>(boxes->size));
+    for (Node* n = boxes->first; n != nullptr; n = n->next) by_top.push_back(static_cast<const Box*>(n->data));
+    std::stable_sort(by_top.begin(), by_top.end(), [](const Box* a, const Box* b) { return a->top < b->top; });
     for (Node* n = boxes->first; n != nullptr; n = n->next) {
         auto* p = static_cast<Box*>(n->data);
         if (is_picture(p)) continue;
         if (int64_t{box_width(p)} > 4 * int64_t{aw} || int64_t{box_height(p)} > 4 * int64_t{ah}) {
-            if (count_row_mates(boxes, p) <= 4) p->code = picture_code;
+            if (count_row_mates(by_top, p) <= 4) p->code = picture_code;
         }
     }
 

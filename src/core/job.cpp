@@ -14,6 +14,7 @@ void job_init(Job* job) {
     job->page = Pixmap{nullptr, 0, 0, 1};
     job->debug_image = Pixmap{nullptr, 0, 0, 1};
     job->pixel_filter = 0;
+    job->filter_reads[0] = job->filter_reads[1] = nullptr;
     list_init(&job->db_samples);
     list_init(&job->boxes);
     list_init(&job->out_lines);

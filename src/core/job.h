@@ -40,6 +40,7 @@ constexpr int verbose_debug_image = 0x020;
 
 struct Box;
 struct PageLayout;
+struct FilterReads;
 
 // The questions of interactive learning, for a prompt that shows them.
 enum class LearnQuestion {
@@ -106,6 +107,9 @@ struct Job {
     int32_t pitch;        // the pitch estimate (half the median distance of neighbouring centres)
     // Nonzero once the l recogniser has read a straight l on this page.
     int32_t straight_l_seen;
+    // Filtered reads worked out ahead for a pass that reads the same pixels
+    // many times (core/pixels.h); null when none are.
+    FilterReads* filter_reads[2];
 
     // Where the run writes besides its text; null writes nothing. out_stream
     // is the run's standard output (the "<br />" lines of HTML and XML),

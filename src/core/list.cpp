@@ -1,12 +1,63 @@
 // The list keeps removed nodes alive while an open walk stands on them: a
 // removed node keeps its next pointer, so the walk can step to its old
 // successor, and is released when the last level standing on it moves on.
+// A long list that is searched gets an index from item to node, kept up to
+// date from then on, so that removing boxes one by one is not quadratic.
 #include "core/list.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+struct ListIndex {
+    std::unordered_map<const void*, Node*> node_of;
+};
 
 namespace {
+
+// Lists shorter than this are searched by walking them.
+constexpr int indexed_size = 64;
+
+void drop_index(List* list, bool refuse) {
+    delete list->index;
+    list->index = nullptr;
+    if (refuse) list->index_refused = 1;
+}
+
+// Notes a node just linked in; an item held twice ends the index.
+void index_add(List* list, Node* node) {
+    if (list->index == nullptr) return;
+    try {
+        if (!list->index->node_of.emplace(node->data, node).second) drop_index(list, true);
+    } catch (const std::bad_alloc&) {
+        drop_index(list, true);
+    }
+}
+
+void index_remove(List* list, Node* node) {
+    if (list->index == nullptr) return;
+    const auto found = list->index->node_of.find(node->data);
+    if (found != list->index->node_of.end() && found->second == node) list->index->node_of.erase(found);
+}
+
+// Makes the index of a long list, unless it holds an item twice.
+void build_index(List* list) {
+    try {
+        auto index = std::make_unique<ListIndex>();
+        index->node_of.reserve(static_cast<size_t>(list->size));
+        for (Node* node = list->first; node != nullptr; node = node->next) {
+            if (!index->node_of.emplace(node->data, node).second) {
+                list->index_refused = 1;
+                return;
+            }
+        }
+        list->index = index.release();
+    } catch (const std::bad_alloc&) {
+        list->index_refused = 1;
+    }
+}
 
 // Resizes both level arrays to n entries (n > 0). Returns 1 when memory is short.
 int resize_levels(List* list, int n) {
@@ -40,6 +91,8 @@ List* list_init(List* list) {
     list->cur = list->pending = nullptr;
     list->size = 0;
     list->level = -1;
+    list->index = nullptr;
+    list->index_refused = 0;
     return list;
 }
 
@@ -54,11 +107,17 @@ int list_append(List* list, void* item) {
     else list->first = node;
     list->last = node;
     list->size++;
+    index_add(list, node);
     return 0;
 }
 
 Node* list_lookup(List* list, const void* item) {
     if (list == nullptr || item == nullptr) return nullptr;
+    if (list->index == nullptr && !list->index_refused && list->size >= indexed_size) build_index(list);
+    if (list->index != nullptr) {
+        const auto found = list->index->node_of.find(item);
+        return found != list->index->node_of.end() ? found->second : nullptr;
+    }
     for (Node* node = list->first; node != nullptr; node = node->next) {
         if (node->data == item) return node;
     }
@@ -94,6 +153,8 @@ int list_remove(List* list, void* item) {
         if (waiting != nullptr && waiting != node && waiting->next == node) waiting->next = node->next;
     }
     list->size--;
+    index_remove(list, node);
+    if (list->size == 0) drop_index(list, false);
     if (!stood_on) std::free(node);
     return 0;
 }
@@ -112,6 +173,7 @@ int list_insert_before(List* list, void* before, void* item) {
     else list->first = node;
     at->prev = node;
     list->size++;
+    index_add(list, node);
     return 0;
 }
 
@@ -216,7 +278,10 @@ int list_free(List* list, void (*release)(void*)) {
 }
 
 void list_clear(List* list) {
-    if (list == nullptr || list->first == nullptr) return;
+    if (list == nullptr) return;
+    drop_index(list, false);
+    list->index_refused = 0;
+    if (list->first == nullptr) return;
     std::free(list->cur);
     std::free(list->pending);
     Node* node = list->first;

@@ -9,6 +9,8 @@ struct Node {
     void* data;  // the item, not owned
 };
 
+struct ListIndex;
+
 struct List {
     Node* first;
     Node* last;
@@ -16,6 +18,12 @@ struct List {
     Node** cur;      // per open level: the node the walk stands on (null past the end)
     int size;
     int level;  // innermost open level, -1 when none
+    // The node of each item, made when a long list is first searched, so that
+    // a search does not walk the list; null until then, and for good once the
+    // list was found to hold an item twice (the first node holding it is the
+    // one a search finds).
+    ListIndex* index;
+    int index_refused;
 };
 
 List* list_init(List* list);

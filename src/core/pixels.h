@@ -2,6 +2,10 @@
 // Pixel reads and marks. Every read of a page pixel goes through get_pixel, so
 // that the run's pixel_filter can change what a pixel reads as without
 // touching the stored image.
+#include <climits>
+#include <cstdint>
+#include <vector>
+
 #include "core/job.h"
 #include "core/pixmap.h"
 
@@ -12,16 +16,53 @@ constexpr int filter_pattern = 0x2;
 int diagonal_join_read(const Pixmap* p, int x, int y);
 int pattern_filter_read(const Pixmap* p, int x, int y);
 
+// What get_pixel gives under one pixel filter for the pixels of one
+// rectangle of one pixmap, kept for a pass that reads them many times: each
+// is worked out on its first read. A filtered read depends only on which
+// pixels are dark and on the job's threshold, so it holds while neither
+// changes (marks do not count); get_pixel and the shape primitives look the
+// reads up while the job names them in filter_reads and its filter is the
+// one they were made for.
+struct FilterReads {
+    static constexpr int32_t unread = INT32_MIN;
+    Pixmap pixmap{nullptr, 0, 0, 1};
+    int filter = 0;
+    int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle, inside the pixmap
+    std::vector<int32_t> value;        // row by row; unread until read once
+
+    bool covers(const Pixmap* p) const {
+        return pixmap.data == p->data && pixmap.width == p->width && pixmap.height == p->height &&
+               filter == current_job->pixel_filter;
+    }
+    bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h; }
+    // (x, y) must be held.
+    int at(int x, int y) {
+        int32_t& v = value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + (x - x0)];
+        if (v == unread) v = read_through_filter(x, y);
+        return v;
+    }
+    int read_through_filter(int x, int y) const;
+};
+
+// Keeps reads for the rectangle x0..x1, y0..y1 of p, clipped to p, under the
+// current filter, none of them read yet.
+void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
+
+// The settled reads of the job that cover p, or null.
+inline FilterReads* filter_reads_of(const Pixmap* p) {
+    for (FilterReads* r : current_job->filter_reads)
+        if (r != nullptr && r->covers(p)) return r;
+    return nullptr;
+}
+
+// get_pixel of a pixel inside p under the current filter (not 0).
+int filtered_pixel(const Pixmap* p, int x, int y);
+
 // The grey value of (x, y) as the current pixel filter makes it read; 248
 // outside the pixmap.
 inline int get_pixel(const Pixmap* p, int x, int y) {
     if (x < 0 || y < 0 || x >= p->width || y >= p->height) return outside_grey;
-    const int filter = current_job->pixel_filter;
-    if (filter != 0) {
-        if (filter & filter_pattern) return pattern_filter_read(p, x, y);
-        if ((filter & filter_diagonal_join) && x > 0 && x < p->width - 1 && y > 0 && y < p->height - 1)
-            return diagonal_join_read(p, x, y);
-    }
+    if (current_job->pixel_filter != 0) return filtered_pixel(p, x, y);
     return p->data[y * p->width + x] & 0xF8;
 }
 

@@ -1,7 +1,9 @@
 // The two pixel filters. The diagonal filter fills the missing corner between
 // two ink pixels that touch only diagonally below a pixel; the pattern filter
 // looks the 3x3 neighbourhood up in a decision tree built once from six
-// patterns, costing at most nine probes per read.
+// patterns; the tree's answers for all 512 neighbourhoods are kept in a
+// table, so that a read costs nine loads and one look-up.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -30,7 +32,7 @@ constexpr int tree_size = 1024;
 struct PatternTree {
     std::array<uint8_t, tree_size> node{};
 
-    void insert(const std::array<uint8_t, 9>& pattern, int from_index, int parent, uint8_t leaf) {
+    constexpr void insert(const std::array<uint8_t, 9>& pattern, int from_index, int parent, uint8_t leaf) {
         int n = parent;
         for (int i = from_index; i < 9; ++i) {
             const int bright_child = 2 * n + 2;
@@ -46,16 +48,35 @@ struct PatternTree {
         node[n] = leaf;
     }
 
-    PatternTree() {
+    constexpr PatternTree() {
         for (const auto& pattern : neighbourhood_patterns) insert(pattern, 0, -1, pattern[4] == 0 ? 2 : 1);
     }
 };
 
-// Built once, on first use, and read-only afterwards: safe to share between threads.
-const PatternTree& pattern_tree() {
-    static const PatternTree tree;
-    return tree;
-}
+// What the tree makes of each of the 512 neighbourhoods (bit 8 - i set when
+// probe i, row by row, is dark): the byte as it is, background, or ink.
+enum class PatternRead : uint8_t { unchanged, background, ink };
+
+struct PatternTable {
+    std::array<PatternRead, 512> read{};
+
+    constexpr explicit PatternTable(const PatternTree& tree) {
+        for (int bits = 0; bits < 512; ++bits) {
+            int n = -1;
+            PatternRead r = PatternRead::unchanged;
+            bool settled = false;
+            for (int i = 0; i < 9 && !settled; ++i) {
+                n = 2 * n + ((bits >> (8 - i)) & 1 ? 3 : 2);
+                settled = tree.node[n] == 0;
+            }
+            if (!settled) r = tree.node[n] == 1 ? PatternRead::background : PatternRead::ink;
+            read[bits] = r;
+        }
+    }
+};
+
+// Built by the compiler: nothing to set up or guard at run time.
+constexpr PatternTable pattern_table{PatternTree{}};
 
 }  // namespace
 
@@ -70,21 +91,62 @@ int diagonal_join_read(const Pixmap* p, int x, int y) {
     return c & 0xF8;
 }
 
+namespace {
+
+// get_pixel's filtered read, worked out from the neighbourhood.
+int computed_read(const Pixmap* p, int x, int y, int filter) {
+    if (filter & filter_pattern) return pattern_filter_read(p, x, y);
+    if ((filter & filter_diagonal_join) && x > 0 && x < p->width - 1 && y > 0 && y < p->height - 1)
+        return diagonal_join_read(p, x, y);
+    return p->data[y * p->width + x] & 0xF8;
+}
+
+}  // namespace
+
+int filtered_pixel(const Pixmap* p, int x, int y) {
+    if (FilterReads* r = filter_reads_of(p); r != nullptr && r->holds(x, y)) return r->at(x, y);
+    return computed_read(p, x, y, current_job->pixel_filter);
+}
+
+int FilterReads::read_through_filter(int x, int y) const { return computed_read(&pixmap, x, y, filter); }
+
+void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, p->width - 1);
+    y1 = std::min(y1, p->height - 1);
+    reads->pixmap = *p;
+    reads->filter = current_job->pixel_filter;
+    reads->x0 = x0;
+    reads->y0 = y0;
+    reads->w = std::max(0, x1 - x0 + 1);
+    reads->h = std::max(0, y1 - y0 + 1);
+    reads->value.assign(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h), FilterReads::unread);
+}
+
 int pattern_filter_read(const Pixmap* p, int x, int y) {
-    const PatternTree& tree = pattern_tree();
-    const uint8_t byte = p->data[y * p->width + x];
-    int n = -1;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            const bool dark = nx < 0 || ny < 0 || nx >= p->width || ny >= p->height
-                                  ? true
-                                  : is_dark(p->data[ny * p->width + nx]);
-            n = 2 * n + (dark ? 3 : 2);
-            if (tree.node[n] == 0) return byte & 0xF8;
+    const uint8_t* at = p->data + static_cast<int64_t>(y) * p->width + x;
+    unsigned bits = 0;
+    if (x > 0 && y > 0 && x < p->width - 1 && y < p->height - 1) {
+        const int w = p->width;
+        for (const uint8_t* row : {at - w, at, at + w})
+            bits = (bits << 3) | (is_dark(row[-1]) << 2) | (is_dark(row[0]) << 1) | is_dark(row[1]);
+    } else {
+        // Neighbours outside the pixmap count as dark.
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                const bool dark = nx < 0 || ny < 0 || nx >= p->width || ny >= p->height ||
+                                  is_dark(p->data[static_cast<int64_t>(ny) * p->width + nx]);
+                bits = (bits << 1) | (dark ? 1 : 0);
+            }
         }
     }
-    return tree.node[n] == 1 ? current_job->threshold : 0;
+    switch (pattern_table.read[bits]) {
+    case PatternRead::background: return current_job->threshold;
+    case PatternRead::ink: return 0;
+    default: return *at & 0xF8;
+    }
 }
 
 void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {

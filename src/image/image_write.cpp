@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -86,9 +87,22 @@ int copy_region(const Pixmap* source, int x0, int y0, int w, int h, Pixmap* dest
     destination->width = w;
     destination->height = h;
     destination->bytes_per_pixel = 1;
+    // Without a pixel filter the part of a row inside the source is its
+    // stored grey, the rest outside_grey.
+    const bool plain = current_job->pixel_filter == 0;
+    const int inside_from = std::clamp(-int64_t{x0}, int64_t{0}, int64_t{w});
+    const int inside_to = std::clamp(int64_t{source->width} - x0, int64_t{inside_from}, int64_t{w});
     for (int i = 0; i < h; ++i) {
         uint8_t* row = destination->data + int64_t{i} * w;
-        for (int j = 0; j < w; ++j) row[j] = static_cast<uint8_t>(get_pixel(source, x0 + j, y0 + i));
+        const int y = y0 + i;
+        if (!plain || y < 0 || y >= source->height) {
+            for (int j = 0; j < w; ++j) row[j] = static_cast<uint8_t>(get_pixel(source, x0 + j, y));
+            continue;
+        }
+        const uint8_t* from = source->data + int64_t{y} * source->width;
+        for (int j = 0; j < inside_from; ++j) row[j] = outside_grey;
+        for (int j = inside_from; j < inside_to; ++j) row[j] = from[x0 + j] & 0xF8;
+        for (int j = inside_to; j < w; ++j) row[j] = outside_grey;
     }
     return 0;
 }

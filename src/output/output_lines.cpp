@@ -32,13 +32,13 @@ int64_t skew_shift(int skew, int y, int page_width) {
 
 bool in_table(int line) { return line >= 0 && line < max_lines; }
 
-char* append_repeated(char* buffer, char c, int64_t count, size_t* capacity) {
+char* append_repeated(char* buffer, char c, int64_t count, size_t* capacity, size_t* length) {
     char piece[repeat_piece + 1];
     while (count > 0) {
         const int n = static_cast<int>(std::min<int64_t>(count, repeat_piece));
         std::memset(piece, c, n);
         piece[n] = '\0';
-        buffer = append_text(buffer, piece, capacity);
+        buffer = append_text(buffer, piece, capacity, length);
         count -= n;
     }
     return buffer;
@@ -60,9 +60,9 @@ bool store_line(Job* job, const char* line) {
 
 }  // namespace
 
-char* append_text(char* buffer, const char* text, size_t* capacity) {
+char* append_text(char* buffer, const char* text, size_t* capacity, size_t* kept_length) {
     if (buffer == nullptr || text == nullptr || text[0] == '\0') return buffer;
-    const size_t length = std::strlen(buffer);
+    const size_t length = kept_length != nullptr ? *kept_length : std::strlen(buffer);
     const size_t added = std::strlen(text);
     size_t grown = *capacity;
     while (length + added + 1 >= grown) grown += line_buffer_step;
@@ -73,6 +73,7 @@ char* append_text(char* buffer, const char* text, size_t* capacity) {
         *capacity = grown;
     }
     std::memcpy(buffer + length, text, added + 1);
+    if (kept_length != nullptr) *kept_length = length + added;
     return buffer;
 }
 
@@ -100,7 +101,7 @@ namespace {
 // Appends a bar-code box's text: the markers as they are, the code's own
 // characters (Latin-1; Code 128 reaches them through FNC4) in the output's
 // encoding like every other character.
-char* append_marked_code(char* buffer, const char* text, int format, size_t* capacity) {
+char* append_marked_code(char* buffer, const char* text, int format, size_t* capacity, size_t* length) {
     constexpr std::string_view start = "[BARCODESTART", end = "[BARCODEEND";
     const std::string_view t = text;
     size_t at = 0;
@@ -109,11 +110,11 @@ char* append_marked_code(char* buffer, const char* text, int format, size_t* cap
         const size_t data = open == std::string_view::npos ? t.size() : open + start.size();
         const size_t close = open == std::string_view::npos ? t.size() : t.find(end, data);
         const size_t stop = close == std::string_view::npos ? t.size() : close;
-        buffer = append_text(buffer, std::string(t.substr(at, data - at)).c_str(), capacity);
+        buffer = append_text(buffer, std::string(t.substr(at, data - at)).c_str(), capacity, length);
         for (size_t i = data; i < stop; ++i)
-            buffer = append_text(buffer, encode_char(static_cast<unsigned char>(t[i]), format), capacity);
+            buffer = append_text(buffer, encode_char(static_cast<unsigned char>(t[i]), format), capacity, length);
         if (stop == t.size()) break;
-        buffer = append_text(buffer, std::string(end).c_str(), capacity);
+        buffer = append_text(buffer, std::string(end).c_str(), capacity, length);
         at = stop + end.size();
     }
     return buffer;
@@ -128,6 +129,7 @@ void build_output_lines(int mode) {
     char* buffer = static_cast<char*>(std::malloc(capacity));
     if (buffer == nullptr) return;
     buffer[0] = '\0';
+    size_t length = 0;
 
     int g = median_line_gap(&job->lines);
     int64_t t;
@@ -151,10 +153,11 @@ void build_output_lines(int mode) {
                 int64_t d = int64_t{lines.mean[b->line]} - lines.base[b->line - 1] - t;
                 int64_t empty_lines = 0;
                 for (; d > 0; d -= g) ++empty_lines;
-                buffer = append_repeated(buffer, '\n', empty_lines, &capacity);
+                buffer = append_repeated(buffer, '\n', empty_lines, &capacity, &length);
             }
             stored = store_line(job, buffer);
             buffer[0] = '\0';
+            length = 0;
             line_started = false;
             return;
         }
@@ -162,7 +165,7 @@ void build_output_lines(int mode) {
             if (avg_width != 0) {
                 const int64_t n = (int64_t{b->right} - b->left) / (int64_t{2} * avg_width) + 1;
                 if (n > 0) {
-                    buffer = append_repeated(buffer, ' ', n, &capacity);
+                    buffer = append_repeated(buffer, ' ', n, &capacity, &length);
                     line_started = true;
                 }
             }
@@ -171,7 +174,7 @@ void build_output_lines(int mode) {
         if (!line_started && avg_width != 0 && in_table(b->line)) {
             const int64_t n =
                 (skew_shift(lines.skew, b->top, job->page.width) + b->left - lines.left[b->line] - m) / avg_width;
-            buffer = append_repeated(buffer, ' ', n, &capacity);
+            buffer = append_repeated(buffer, ' ', n, &capacity, &length);
         }
         if (format == format_xml) {
             // The candidate weights are valid only below the candidate count.
@@ -181,20 +184,20 @@ void build_output_lines(int mode) {
                           "<box posx=\"%d\" posy=\"%d\" dposx=\"%d\" dposy=\"%d\" numac=\"%d\" weight0=\"%d\" >",
                           b->left, b->top, b->right - b->left + 1, b->bottom - b->top + 1, b->candidate_count,
                           has_candidate ? b->candidate_weights[0] : 0);
-            buffer = append_text(buffer, tag, &capacity);
+            buffer = append_text(buffer, tag, &capacity, &length);
         }
         if (b->text != nullptr) {
             // A decoded bar code is written once; the box lets go of it.
-            buffer = append_marked_code(buffer, b->text, format, &capacity);
+            buffer = append_marked_code(buffer, b->text, format, &capacity, &length);
             std::free(b->text);
             b->text = nullptr;
         } else if (b->code != unknown_code && b->code != 0) {
-            buffer = append_text(buffer, encode_char(b->code, format), &capacity);
+            buffer = append_text(buffer, encode_char(b->code, format), &capacity, &length);
         } else {
             const uint16_t shown = (mode & mode_unknown_marker) ? unknown_code : b->fallback_code;
-            buffer = append_text(buffer, encode_char(shown, format), &capacity);
+            buffer = append_text(buffer, encode_char(shown, format), &capacity, &length);
         }
-        if (format == format_xml) buffer = append_text(buffer, "</box>", &capacity);
+        if (format == format_xml) buffer = append_text(buffer, "</box>", &capacity, &length);
         line_started = true;
     });
 

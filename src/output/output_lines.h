@@ -11,7 +11,9 @@ constexpr size_t line_buffer_step = 512;
 // Appends text to the heap buffer (malloc) of *capacity bytes and returns the
 // buffer, possibly moved. A null or empty text changes nothing; when the buffer
 // cannot grow enough, the text is dropped and *capacity stays as it was.
-char* append_text(char* buffer, const char* text, size_t* capacity);
+// A caller that keeps the buffer's length in *length (not null) spares the
+// walk over the buffer; it is kept up to date.
+char* append_text(char* buffer, const char* text, size_t* capacity, size_t* length = nullptr);
 
 // The middle of the gaps between one line's base line and the next line's
 // mean line (the first measured from the top of the page); 0 without lines.

@@ -7,6 +7,7 @@
 // gaps, with the pattern filter, and with a darker and a lighter threshold.
 #include "recognition/driver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -81,13 +82,54 @@ bool glyph_marked_ink(const Pixmap* glyph, int x, int y, int t) {
     return get_marks(glyph, x, y) != 0 && glyph_ink(glyph, x, y, t);
 }
 
+// Reads of the glyph and of the page around the box under a raised filter,
+// each worked out once for the dispatch that reads them: nothing changes
+// which pixels are dark while it runs. This thread's, reused from box to box.
+thread_local FilterReads glyph_reads, page_reads;
+
+// Pixels around the box whose filtered reads are kept; the rules look a few
+// pixels past the box, and farther reads are worked out each time.
+constexpr int page_reads_margin = 4;
+
+// The job's filter raised by the given bits, with the glyph's reads (and the
+// page's around the box, when a box is given) settled, for one scope.
+class RaisedFilter {
+public:
+    RaisedFilter(int by, Pixmap* glyph, const Box* box) : job_(current_job), by_(by) {
+        job_->pixel_filter += by;
+        if (job_->filter_reads[0] != nullptr) return;  // an outer scope's reads stay
+        settled_ = true;
+        settle_filter_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1);
+        job_->filter_reads[0] = &glyph_reads;
+        if (box != nullptr) {
+            const int m = page_reads_margin;
+            settle_filter_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
+            job_->filter_reads[1] = &page_reads;
+        }
+    }
+    ~RaisedFilter() {
+        if (settled_) job_->filter_reads[0] = job_->filter_reads[1] = nullptr;
+        job_->pixel_filter -= by_;
+    }
+    RaisedFilter(const RaisedFilter&) = delete;
+    RaisedFilter& operator=(const RaisedFilter&) = delete;
+
+private:
+    Job* job_;
+    int by_;
+    bool settled_ = false;
+};
+
 }  // namespace
 
-void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
+namespace {
+
+void isolate_glyph_read(Pixmap* glyph, const Box* box, int t) {
     const int w = glyph->width, h = glyph->height;
-    current_job->pixel_filter += 1;
-    mark_component(glyph, box->seed_x - box->left, box->seed_y - box->top, t, 1);
-    current_job->pixel_filter -= 1;
+    {
+        const RaisedFilter raised(1, glyph, nullptr);
+        mark_component(glyph, box->seed_x - box->left, box->seed_y - box->top, t, 1);
+    }
     if (w > 4) {
         for (const int y : {h / 2, h - h / 8 - 1}) {
             for (int x = w / 4; x < w - w / 4 - 1; ++x) {
@@ -107,6 +149,60 @@ void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
     for (int64_t i = 0; i < size; ++i) {
         if ((glyph->data[i] & 7) == 0) glyph->data[i] = static_cast<uint8_t>(outside_grey);
     }
+}
+
+// The glyph's isolation depends only on the glyph's bytes, the seed within
+// it, the threshold and the filters; rendered text repeats its letters and
+// the driver isolates a box again, so the last few isolations are kept with
+// what they started from and given again for the very same start.
+struct Isolation {
+    int32_t w = 0, h = 0, seed_x = 0, seed_y = 0, t = 0, filter = 0, job_threshold = 0;
+    std::vector<uint8_t> before, after;
+    bool same_start(const Isolation& o) const {
+        return w == o.w && h == o.h && seed_x == o.seed_x && seed_y == o.seed_y && t == o.t && filter == o.filter &&
+               job_threshold == o.job_threshold && before == o.before;
+    }
+};
+
+constexpr size_t isolation_slots = 128;
+
+struct Isolations {
+    std::vector<Isolation> kept = std::vector<Isolation>(isolation_slots);
+    Isolation current;
+};
+
+thread_local Isolations isolations;
+
+}  // namespace
+
+void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
+    const int64_t size = int64_t{glyph->width} * glyph->height;
+    if (size <= 0 || size > glyph_capacity) {
+        isolate_glyph_read(glyph, box, t);
+        return;
+    }
+    Isolation& c = isolations.current;
+    c.w = glyph->width;
+    c.h = glyph->height;
+    c.seed_x = box->seed_x - box->left;
+    c.seed_y = box->seed_y - box->top;
+    c.t = t;
+    c.filter = current_job->pixel_filter;
+    c.job_threshold = current_job->threshold;
+    c.before.assign(glyph->data, glyph->data + size);
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t b : c.before) hash = (hash ^ b) * 1099511628211ull;
+    for (const int32_t v : {c.w, c.h, c.seed_x, c.seed_y, c.t, c.filter}) hash = (hash ^ uint32_t(v)) * 1099511628211ull;
+    Isolation& kept = isolations.kept[static_cast<size_t>(hash ^ (hash >> 32)) % isolation_slots];
+    if (!kept.after.empty() && kept.same_start(c)) {
+        std::copy(kept.after.begin(), kept.after.end(), glyph->data);
+        return;
+    }
+    isolate_glyph_read(glyph, box, t);
+    kept.w = c.w, kept.h = c.h, kept.seed_x = c.seed_x, kept.seed_y = c.seed_y;
+    kept.t = c.t, kept.filter = c.filter, kept.job_threshold = c.job_threshold;
+    kept.before = c.before;
+    kept.after.assign(glyph->data, glyph->data + size);
 }
 
 namespace {
@@ -130,10 +226,8 @@ bool punch_open_bottom(Pixmap* glyph, Pixmap* page, int left, int top, int t) {
 }
 
 int with_filter_raised(int by, Box* box, Pixmap* glyph, int t) {
-    current_job->pixel_filter += by;
-    const int r = recognise_glyph(box, glyph, t);
-    current_job->pixel_filter -= by;
-    return r;
+    const RaisedFilter raised(by, glyph, box);
+    return recognise_glyph(box, glyph, t);
 }
 
 // A weak reading (weight 90 to 94, which ends the retries) is checked once

@@ -7,6 +7,7 @@
 #include "recognition/passes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -68,19 +69,58 @@ int learn_from_page(Pixmap* page, int mode) {
     boxes.reserve(static_cast<size_t>(n));
     for (Node* node = job->boxes.first; node != nullptr; node = node->next) boxes.push_back(static_cast<Box*>(node->data));
 
+    // The boxes by width and height, with their place in the list: a box is
+    // compared only with those whose sizes shape_distance_below does not rule
+    // out at once, and with those in list order, so the outcome is the same
+    // as over the whole list. Whether a box is a model is asked when it is
+    // met, as a box that learns may become one or cease to be one.
+    struct Sized {
+        int width, height, place;
+        bool operator<(const Sized& o) const { return width != o.width ? width < o.width : height < o.height; }
+    };
+    std::vector<Sized> sized;
+    sized.reserve(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box* b = boxes[i];
+        sized.push_back({b->right - b->left + 1, b->bottom - b->top + 1, static_cast<int>(i)});
+    }
+    std::sort(sized.begin(), sized.end());
+    std::vector<int> near;
+    // Sizes s with |s - s_p| <= max(s, s_p) / 16 + 1 lie in [s_p - reach, ..]
+    // and end where s - s / 16 passes s_p + reach; a wider margin keeps the search simple.
+    auto reach_of = [](int size) { return size / 8 + 2; };
+
     int k = 0;
     for (Box* p : boxes) {
         ++k;
         const bool uncertain =
             p->code == unknown_code || (has_candidates(p) && p->candidate_weights[0] <= learn_max_weight);
         if (!uncertain || p->bottom - p->top <= 4 || p->right - p->left <= 1) continue;
+        const int wp = p->right - p->left + 1, hp = p->bottom - p->top + 1;
+        const int w_reach = reach_of(wp), h_reach = reach_of(hp);
+        near.clear();
+        auto m = std::lower_bound(sized.begin(), sized.end(), Sized{wp - w_reach, INT_MIN, 0});
+        while (m != sized.end() && m->width - m->width / 16 <= wp + w_reach) {
+            // The boxes of this width, from the first of about p's height.
+            const int width = m->width;
+            const auto width_end = std::upper_bound(m, sized.end(), Sized{width, INT_MAX, 0});
+            for (auto e = std::lower_bound(m, width_end, Sized{width, hp - h_reach, 0});
+                 e != width_end && e->height - e->height / 16 <= hp + h_reach; ++e) {
+                if (std::abs(wp - width) <= std::max(wp, width) / 16 + 1 &&
+                    std::abs(hp - e->height) <= std::max(hp, e->height) / 16 + 1)
+                    near.push_back(e->place);
+            }
+            m = width_end;
+        }
+        std::sort(near.begin(), near.end());
         // The most similar confident box; the first of equal distances wins.
         // Only a distance below both the best so far and learn_max_distance
         // can change the outcome, so each shape is measured only as far as
         // that bound, and not at all when the sizes already rule it out.
         int best = learn_max_distance;
         const Box* model = nullptr;
-        for (const Box* e : boxes) {
+        for (const int place : near) {
+            const Box* e = boxes[static_cast<size_t>(place)];
             if (e == p || !is_model(e)) continue;
             const int d = shape_distance_below(page, p, page, e, t, best);
             if (d < best) {

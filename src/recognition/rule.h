@@ -131,11 +131,43 @@ struct Glyph : ShapeView {
     bool page_row_has_ink(int r) const { return page.has_ink(0, W, r - y0, r - y0); }
 };
 
+// The glyph with both views sized w by h. Inline, so that each rule sets up
+// only what it reads; every member is set, with no zeroing first.
+inline Glyph make_glyph(GlyphContext* context, int w, int h) {
+    Box* box = context->box;
+    Glyph g;
+    static_cast<ShapeView&>(g) = ShapeView{context->glyph, 0, 0, w, h, context->threshold};
+    g.context = context;
+    g.box = box;
+    g.page = ShapeView{box->pixmap, box->left, box->top, w, h, context->threshold};
+    g.sheet = ShapeView{box->pixmap, 0, 0, w, h, context->threshold};
+    g.W = w - 1;
+    g.H = h - 1;
+    g.x0 = box->left;
+    g.x1 = box->right;
+    g.y0 = box->top;
+    g.y1 = box->bottom;
+    g.T = box->line_top;
+    g.M = box->line_mean;
+    g.B = box->line_base;
+    g.D = box->line_bottom;
+    g.tall = context->tall != 0;
+    g.descends = context->descends != 0;
+    g.hole_count = context->hole_count;
+    g.holes = context->holes;
+    return g;
+}
+
 // The glyph measured on the glyph image's own size (the box's size before the
 // dispatcher trimmed a descender).
-Glyph glyph_as_image(GlyphContext* context);
+inline Glyph glyph_as_image(GlyphContext* context) {
+    return make_glyph(context, context->glyph->width, context->glyph->height);
+}
 // The glyph measured on the box's size at the call.
-Glyph glyph_as_box(GlyphContext* context);
+inline Glyph glyph_as_box(GlyphContext* context) {
+    const Box* box = context->box;
+    return make_glyph(context, box->right - box->left + 1, box->bottom - box->top + 1);
+}
 
 // A recogniser found nothing: it answers the box's code and adds nothing.
 inline int reject(const Glyph& g) { return g.box->code; }

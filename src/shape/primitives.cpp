@@ -23,17 +23,24 @@ namespace {
 // The ink state of pixels of one pixmap, exactly get_pixel(x, y) < threshold.
 // Without a pixel filter the byte is read directly, which spares the
 // per-pixel look at the job in the innermost loops.
+// Under a filter, reads the job keeps for the pixmap are looked up.
 struct InkReader {
     const Pixmap* p;
     int threshold;
     bool plain;
+    FilterReads* settled;
 
-    InkReader(const Pixmap* pixmap, int t) : p(pixmap), threshold(t), plain(current_job->pixel_filter == 0) {}
+    InkReader(const Pixmap* pixmap, int t)
+        : p(pixmap),
+          threshold(t),
+          plain(current_job->pixel_filter == 0),
+          settled(plain ? nullptr : filter_reads_of(pixmap)) {}
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < p->width && y < p->height; }
     // (x, y) must lie inside the pixmap.
     bool ink_inside(int x, int y) const {
         if (plain) return (p->data[static_cast<int64_t>(y) * p->width + x] & 0xF8) < threshold;
+        if (settled != nullptr && settled->holds(x, y)) return settled->at(x, y) < threshold;
         return get_pixel(p, x, y) < threshold;
     }
     bool ink(int x, int y) const { return inside(x, y) ? ink_inside(x, y) : outside_grey < threshold; }
@@ -72,6 +79,21 @@ void draw_line(int x0, int y0, int x1, int y1, bool major_x, Visit&& visit) {
     }
 }
 
+// One coordinate of count_crossings' samples: k * d / n for k = 0, 1, ...
+// (|d| <= n), kept as the quotient of k * |d| / n and its remainder.
+struct SampleStep {
+    int64_t magnitude, n;
+    int sign;
+    SampleStep(int64_t d, int64_t samples) : magnitude(d < 0 ? -d : d), n(samples), sign(d < 0 ? -1 : 1) {}
+    void next(int64_t& quotient, int64_t& remainder) const {
+        remainder += magnitude;
+        if (remainder >= n) {
+            remainder -= n;
+            ++quotient;
+        }
+    }
+};
+
 bool major_axis_x(int x0, int y0, int x1, int y1) {
     return std::abs(int64_t{x1} - x0) > std::abs(int64_t{y1} - y0);
 }
@@ -81,9 +103,9 @@ bool measures_background(int scale_state) { return (scale_state & 1) != 0; }
 int64_t share_scale(int scale_state) { return scale_state & ~1; }
 
 // A scratch buffer for the region copies of find_holes and count_ink_parts
-// (never two at once). A box holds at most 20000 pixels; a larger copy is
-// released after use.
-constexpr std::size_t kept_scratch_bytes = 1 << 16;
+// (never two at once), two bytes a pixel. A box holds at most 20000 pixels;
+// a larger copy is released after use.
+constexpr std::size_t kept_scratch_bytes = 1 << 17;
 
 class Scratch {
 public:
@@ -114,6 +136,46 @@ private:
 };
 
 bool is_background(const Pixmap* p, int x, int y, int threshold) { return get_pixel(p, x, y) >= threshold; }
+
+// The region copies are traced many times over. Under a pixel filter every
+// read would look at the neighbourhood again; what a pixel reads as does not
+// change while the traces mark the copy (marks leave the grey bits alone),
+// so it is settled once: the copy's greys become 0 for ink and outside_grey
+// for background in a second buffer, marks kept, and the filter is off for
+// the traces. The filter comes back when the copy goes out of scope.
+class SettledCopy {
+public:
+    // copy holds w * h bytes, spare as many more.
+    SettledCopy(Pixmap* copy, uint8_t* spare, int threshold) {
+        Job* job = current_job;
+        if (job->pixel_filter == 0 || threshold <= 0 || threshold > outside_grey) return;
+        const int w = copy->width, h = copy->height;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t byte = copy->data[int64_t{y} * w + x];
+                const bool bright = get_pixel(copy, x, y) >= threshold;
+                spare[int64_t{y} * w + x] = static_cast<uint8_t>((bright ? outside_grey : 0) | (byte & 7));
+            }
+        }
+        copy->data = spare;
+        saved_filter_ = job->pixel_filter;
+        job->pixel_filter = 0;
+    }
+    ~SettledCopy() {
+        if (saved_filter_ != 0) current_job->pixel_filter = saved_filter_;
+    }
+    SettledCopy(const SettledCopy&) = delete;
+    SettledCopy& operator=(const SettledCopy&) = delete;
+
+private:
+    int saved_filter_ = 0;
+};
+
+// mark_component with the connectivity given, not the one of the current filter.
+void mark_from(Pixmap* p, int x, int y, int threshold, int connectivity) {
+    int x_min = x, x_max = x, y_min = y, y_max = y;
+    trace_and_mark(p, x, y, x_min, x_max, y_min, y_max, threshold, 7, connectivity);
+}
 
 // Keeps the three largest holes, largest first; a hole goes after the held
 // ones of equal or larger area. count grows for every hole, stored or not.
@@ -152,12 +214,36 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t dy = int64_t{y1} - y0;
     const int64_t n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0) return r.ink(x0, y0) ? 1 : 0;
+    if (r.plain && (dx == 0 || dy == 0)) {
+        // A row or a column: the samples are its pixels, read from the stored bytes.
+        const bool outside_ink = outside_grey < threshold;
+        const bool row = dy == 0;
+        const int line = row ? y0 : x0, limit = row ? p->width : p->height;
+        if (line < 0 || line >= (row ? p->height : p->width)) return outside_ink ? 1 : 0;
+        const uint8_t* base = row ? p->data + int64_t{y0} * p->width : p->data + x0;
+        const int64_t stride = row ? 1 : p->width;
+        const int from = row ? x0 : y0, step = (row ? dx : dy) < 0 ? -1 : 1;
+        int count = 0;
+        bool previous = false;
+        for (int64_t k = 0, i = from; k <= n; ++k, i += step) {
+            const bool ink = i >= 0 && i < limit ? (base[i * stride] & 0xF8) < threshold : outside_ink;
+            if (ink && !previous) ++count;
+            previous = ink;
+        }
+        return count;
+    }
+    // Sample k lies at (x0 + k * dx / n, y0 + k * dy / n), each quotient
+    // truncated toward zero; both are followed step by step instead.
+    const SampleStep sx(dx, n), sy(dy, n);
+    int64_t qx = 0, rx = 0, qy = 0, ry = 0;
     int count = 0;
     bool previous = false;  // before the first sample the state counts as background
     for (int64_t k = 0; k <= n; ++k) {
-        const bool ink = r.ink(static_cast<int>(x0 + k * dx / n), static_cast<int>(y0 + k * dy / n));
+        const bool ink = r.ink(static_cast<int>(x0 + sx.sign * qx), static_cast<int>(y0 + sy.sign * qy));
         if (ink && !previous) ++count;
         previous = ink;
+        sx.next(qx, rx);
+        sy.next(qy, ry);
     }
     return count;
 }
@@ -279,29 +365,88 @@ int stroke_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold,
     return static_cast<int>(share_scale(scale_state) * counted / total);
 }
 
-int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, Holes* out) {
-    if (out != nullptr) out->count = 0;
-    const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
-    if (w64 < 3 || h64 < 3) return 0;
-    if (w64 > INT32_MAX || h64 > INT32_MAX) return -1;
-    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
-    const Scratch scratch(w64 * h64);
+namespace {
+
+// find_holes answers from what it reads: the greys of the rectangle and of a
+// border of one pixel around it (a filter looks at the neighbours), which of
+// those lie outside the pixmap, the threshold, the filter and the job's
+// threshold (what the pattern filter's background reads as). Rendered text
+// repeats its letters, and the box driver measures a box again, so the
+// answers for the last few such readings are kept, with the readings
+// themselves, and an answer is given again only for the very same reading.
+struct HolesReading {
+    int32_t w = 0, h = 0, threshold = 0, filter = 0, job_threshold = 0;
+    std::vector<uint8_t> greys;  // rectangle and border, row by row; 1 outside the pixmap
+    bool operator==(const HolesReading& o) const {
+        return w == o.w && h == o.h && threshold == o.threshold && filter == o.filter &&
+               job_threshold == o.job_threshold && greys == o.greys;
+    }
+};
+
+struct HolesAnswer {
+    HolesReading reading;
+    int holes = -1;           // -1: no answer kept in this slot
+    std::vector<Hole> noted;  // every hole noted, in order
+};
+
+constexpr size_t holes_answer_slots = 256;
+constexpr int64_t remembered_holes_area = 20000;  // pixels; larger rectangles are always read
+constexpr size_t most_noted_holes = 64;
+
+struct HolesMemory {
+    std::vector<HolesAnswer> answers = std::vector<HolesAnswer>(holes_answer_slots);
+    HolesReading reading;  // the current call's
+};
+
+thread_local HolesMemory holes_memory;
+
+// Takes the reading of the rectangle; returns its slot.
+size_t read_for_holes(HolesReading& r, int x0, int y0, int w, int h, const Pixmap* p, int threshold) {
+    r.w = w;
+    r.h = h;
+    r.threshold = threshold;
+    r.filter = current_job->pixel_filter;
+    r.job_threshold = current_job->threshold;
+    r.greys.resize(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2));
+    uint64_t hash = 14695981039346656037ull;
+    size_t i = 0;
+    for (int y = y0 - 1; y <= y0 + h; ++y) {
+        const bool row_inside = y >= 0 && y < p->height;
+        const uint8_t* row = row_inside ? p->data + int64_t{y} * p->width : nullptr;
+        for (int x = x0 - 1; x <= x0 + w; ++x) {
+            const uint8_t g = row_inside && x >= 0 && x < p->width ? row[x] & 0xF8 : 1;
+            r.greys[i++] = g;
+            hash = (hash ^ g) * 1099511628211ull;
+        }
+    }
+    hash ^= static_cast<uint64_t>(threshold) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(r.filter);
+    return static_cast<size_t>(hash ^ (hash >> 32)) % holes_answer_slots;
+}
+
+// The holes as read from the pixels; complete is false when no scratch copy
+// could be had (the answer is then 0 or -1 and must not be kept).
+int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold, Holes* out,
+                    std::vector<Hole>* noted, bool& complete) {
+    complete = false;
+    const int64_t w64 = w, h64 = h;
+    const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
     Pixmap copy{scratch.data(), 0, 0, 1};
     if (copy_region(p, x0, y0, w, h, &copy, w64 * h64) != 0) return -1;
+    const int connectivity = current_job->pixel_filter & 1;
+    const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
 
     // Background that reaches the border is no hole.
     for (int x = 0; x < w; ++x) {
-        if (is_background(&copy, x, 0, threshold)) mark_component(&copy, x, 0, threshold, 7);
-        if (is_background(&copy, x, h - 1, threshold)) mark_component(&copy, x, h - 1, threshold, 7);
+        if (is_background(&copy, x, 0, threshold)) mark_from(&copy, x, 0, threshold, connectivity);
+        if (is_background(&copy, x, h - 1, threshold)) mark_from(&copy, x, h - 1, threshold, connectivity);
     }
     for (int y = 0; y < h; ++y) {
-        if (is_background(&copy, 0, y, threshold)) mark_component(&copy, 0, y, threshold, 7);
-        if (is_background(&copy, w - 1, y, threshold)) mark_component(&copy, w - 1, y, threshold, 7);
+        if (is_background(&copy, 0, y, threshold)) mark_from(&copy, 0, y, threshold, connectivity);
+        if (is_background(&copy, w - 1, y, threshold)) mark_from(&copy, w - 1, y, threshold, connectivity);
     }
     // A single background pixel is a hole only in a tiny shape.
     const bool tiny = w64 * h64 <= 40;
-    const int connectivity = current_job->pixel_filter & 1;
     int holes = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
@@ -309,9 +454,41 @@ int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, H
             int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
             const int area = trace_and_mark(&copy, x, y, hx0, hx1, hy0, hy1, threshold, 7, connectivity);
             if (area <= 1 && !tiny) continue;
-            if (out != nullptr) note_hole(out, Hole{area, x, y, hx0, hy0, hx1, hy1});
+            const Hole hole{area, x, y, hx0, hy0, hx1, hy1};
+            if (out != nullptr) note_hole(out, hole);
+            if (noted != nullptr) noted->push_back(hole);
             ++holes;
         }
+    }
+    complete = true;
+    return holes;
+}
+
+}  // namespace
+
+int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, Holes* out) {
+    if (out != nullptr) out->count = 0;
+    const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
+    if (w64 < 3 || h64 < 3) return 0;
+    if (w64 > INT32_MAX || h64 > INT32_MAX) return -1;
+    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
+    bool complete = false;
+    if (w64 * h64 > remembered_holes_area) return find_holes_read(x0, y0, w, h, p, threshold, out, nullptr, complete);
+
+    HolesMemory& memory = holes_memory;
+    const size_t slot = read_for_holes(memory.reading, x0, y0, w, h, p, threshold);
+    HolesAnswer& answer = memory.answers[slot];
+    if (answer.holes >= 0 && answer.reading == memory.reading) {
+        if (out != nullptr)
+            for (const Hole& hole : answer.noted) note_hole(out, hole);
+        return answer.holes;
+    }
+    std::vector<Hole> noted;
+    const int holes = find_holes_read(x0, y0, w, h, p, threshold, out, &noted, complete);
+    if (complete && noted.size() <= most_noted_holes) {
+        answer.reading = memory.reading;
+        answer.holes = holes;
+        answer.noted = std::move(noted);
     }
     return holes;
 }
@@ -322,37 +499,30 @@ int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
     if (w64 * h64 > largest_copy) return -1;
     const int w = static_cast<int>(w64), h = static_cast<int>(h64);
-    const Scratch scratch(w64 * h64);
+    const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
     Pixmap copy{scratch.data(), 0, 0, 1};
     if (copy_region(p, x0, y0, w, h, &copy, largest_copy) != 0) return -1;
+    const int connectivity = current_job->pixel_filter & 1;
+    const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
     int parts = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             if (get_pixel(&copy, x, y) >= threshold || get_marks(&copy, x, y) != 0) continue;
             ++parts;
-            mark_component(&copy, x, y, threshold, 7);
+            mark_from(&copy, x, y, threshold, connectivity);
         }
     }
     return parts;
 }
 
-int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound) {
-    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
-    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
-    const int w = std::max(wa, wb), h = std::max(ha, hb);
-    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return std::min(100, bound);
+namespace {
 
-    int64_t distance = 0, agreement = 0;
-    // A into the descender zone and B not, or B into the ascender zone and A not.
-    if (2 * a->bottom > a->line_base + a->line_bottom && 2 * b->bottom < b->line_base + b->line_bottom)
-        distance += 128;
-    if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
-
-    const InkReader ra(pa, threshold), rb(pb, threshold);
-    const auto differ = [&](int j, int i) {
-        return ra.ink(a->left + j, a->top + i) != rb.ink(b->left + j, b->top + i);
-    };
+// The comparison of shape_distance_below once the sizes passed; Differ(j, i)
+// tells whether the two boxes differ at box-relative (j, i).
+template <class Differ>
+int distance_of_shapes(int64_t distance, int w, int h, int bound, Differ&& differ) {
+    int64_t agreement = 0;
     const int sx = w / 32 + 1, sy = h / 32 + 1;
     // The sums do not depend on the order of the rows; taking every fourth
     // row first sees the whole shape early, so unlike shapes are told apart
@@ -384,6 +554,43 @@ int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const
     }
     if (distance + agreement == 0) return std::min(99, bound);
     return static_cast<int>(std::min<int64_t>(100 * distance / (distance + agreement), bound));
+}
+
+// The pixels the comparison reads around a box of the pair (w by h, with the
+// neighbourhood steps) all lie inside its pixmap.
+bool reads_inside(const Pixmap* p, const Box* box, int w, int h) {
+    const int64_t sx = w / 32 + 1, sy = h / 32 + 1;
+    return box->left - sx >= 0 && box->top - sy >= 0 && int64_t{box->left} + w - 1 + sx < p->width &&
+           int64_t{box->top} + h - 1 + sy < p->height;
+}
+
+}  // namespace
+
+int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold, int bound) {
+    const int wa = a->right - a->left + 1, wb = b->right - b->left + 1;
+    const int ha = a->bottom - a->top + 1, hb = b->bottom - b->top + 1;
+    const int w = std::max(wa, wb), h = std::max(ha, hb);
+    if (std::abs(wa - wb) > w / 16 + 1 || std::abs(ha - hb) > h / 16 + 1) return std::min(100, bound);
+
+    int64_t distance = 0;
+    // A into the descender zone and B not, or B into the ascender zone and A not.
+    if (2 * a->bottom > a->line_base + a->line_bottom && 2 * b->bottom < b->line_base + b->line_bottom)
+        distance += 128;
+    if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
+
+    const InkReader ra(pa, threshold), rb(pb, threshold);
+    if (ra.plain && reads_inside(pa, a, w, h) && reads_inside(pb, b, w, h)) {
+        // Every read lies inside both pixmaps: the stored bytes are read directly.
+        const uint8_t* const origin_a = pa->data + int64_t{a->top} * pa->width + a->left;
+        const uint8_t* const origin_b = pb->data + int64_t{b->top} * pb->width + b->left;
+        const int64_t row_a = pa->width, row_b = pb->width;
+        return distance_of_shapes(distance, w, h, bound, [&](int j, int i) {
+            return ((origin_a[i * row_a + j] & 0xF8) < threshold) != ((origin_b[i * row_b + j] & 0xF8) < threshold);
+        });
+    }
+    return distance_of_shapes(distance, w, h, bound, [&](int j, int i) {
+        return ra.ink(a->left + j, a->top + i) != rb.ink(b->left + j, b->top + i);
+    });
 }
 
 int shape_distance(const Pixmap* pa, const Box* a, const Pixmap* pb, const Box* b, int threshold) {

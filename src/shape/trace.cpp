@@ -50,31 +50,49 @@ struct SpanMemory {
 
 thread_local SpanMemory span_memory;
 
-}  // namespace
-
-int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
-                   int connectivity) {
-    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
-    connectivity = connectivity != 0 ? 1 : 0;
+// The trace; Plain when no pixel filter is on, so that the stored bytes are read directly.
+template <bool Plain>
+int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y_min_out, int& y_max_out,
+                 int threshold, int mark, int connectivity) {
+    // The pixmap's size and bytes and the bounds are kept in locals: the marks
+    // written into the rows could otherwise be any of them, and every write
+    // would make the compiler read them again.
+    const int width = p->width, height = p->height;
+    uint8_t* const data = p->data;
+    int x_min = x_min_out, x_max = x_max_out, y_min = y_min_out, y_max = y_max_out;
     const uint8_t bits = static_cast<uint8_t>(mark & 7);
     const bool seed_bright = get_pixel(p, x, y) >= threshold;
-    auto same_side = [&](int px, int py) { return (get_pixel(p, px, py) >= threshold) == seed_bright; };
-    auto passable = [&](int px, int py) { return inside(p, px, py) && same_side(px, py); };
+    // Under a filter, the reads the job keeps for the pixmap are looked up directly.
+    FilterReads* const kept = Plain ? nullptr : filter_reads_of(p);
+    auto same_side = [&](int px, int py) {
+        int grey;
+        if (Plain)
+            grey = data[int64_t{py} * width + px] & 0xF8;
+        else if (kept != nullptr && kept->holds(px, py))
+            grey = kept->at(px, py);
+        else
+            grey = get_pixel(p, px, py);
+        return (grey >= threshold) == seed_bright;
+    };
+    auto passable = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < width && py < height && same_side(px, py);
+    };
 
     // A walk that has not returned to its start state after visiting every
     // (position, heading) pair once is circling without it; never reached on
     // the boundaries the walk is meant for, it only guards against a hang.
-    const int64_t step_cap = 8 * int64_t{p->width} * p->height + 8;
+    const int64_t step_cap = 8 * int64_t{width} * height + 8;
 
     // With mark 0 a walk changes nothing and counts every unmarked pixel each
     // time it passes: then every walk runs to the end of its run.
-    const uint32_t trace = bits != 0 ? span_memory.begin(p->height) : 0;
+    const uint32_t trace = bits != 0 ? span_memory.begin(height) : 0;
+    WalkedSpan* const spans = trace != 0 ? span_memory.rows.data() : nullptr;
 
     int count = 0, turn = 0;
     int lx = x, ly = y;
     int cx = x, cy = y;
     for (int pass = 0; pass < 2; ++pass) {
-        if (turn < 0) return count;
+        if (turn < 0) break;
         const int start_dir = (8 - connectivity - 4 * pass) & 7;
         if (pass == 1) {
             cx = lx;
@@ -92,13 +110,14 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
             }
             const int dy = dir_dy[t];
             if (dy != 0) {
-                uint8_t* row = p->data + int64_t{cy} * p->width;
-                WalkedSpan* walked = trace != 0 ? &span_memory.rows[2 * static_cast<size_t>(cy) + (dy > 0)] : nullptr;
+                uint8_t* row = data + int64_t{cy} * width;
+                WalkedSpan* walked = spans != nullptr ? &spans[2 * static_cast<size_t>(cy) + (dy > 0)] : nullptr;
                 const bool known = walked != nullptr && walked->trace == trace;
+                const int known_lo = known ? walked->lo : 0, known_hi = known ? walked->hi : -1;
                 bool joined = false;
                 int rx = cx;
-                for (; rx >= 0 && rx < p->width && same_side(rx, cy); rx += dy) {
-                    if (known && rx >= walked->lo && rx <= walked->hi) {
+                for (; rx >= 0 && rx < width && same_side(rx, cy); rx += dy) {
+                    if (rx >= known_lo && rx <= known_hi) {
                         joined = true;
                         break;
                     }
@@ -129,7 +148,22 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
             if ((cx == sx && cy == sy && t == start_dir) || std::abs(turn) > 64) break;
         }
     }
+    x_min_out = x_min;
+    x_max_out = x_max;
+    y_min_out = y_min;
+    y_max_out = y_max;
     return count;
+}
+
+}  // namespace
+
+int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
+                   int connectivity) {
+    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
+    connectivity = connectivity != 0 ? 1 : 0;
+    if (current_job->pixel_filter == 0)
+        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
+    return trace_region<false>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
 }
 
 int mark_component(Pixmap* p, int x, int y, int threshold, int mark) {

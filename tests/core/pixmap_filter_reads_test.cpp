@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "core/pixels.h"
+#include "test_support.h"
+
+namespace {
+
+// The six neighbourhood patterns of the pattern filter, row by row: 0 bright,
+// 1 dark, 2 either. A neighbourhood that matches one reads as ink when its
+// centre is bright in the pattern and as background when it is dark; the
+// last pattern that matches decides.
+constexpr std::array<std::array<int, 9>, 6> patterns = {{
+    {0, 0, 0, 0, 0, 1, 1, 0, 0},
+    {0, 0, 0, 1, 0, 1, 0, 0, 0},
+    {1, 0, 0, 0, 0, 1, 0, 0, 0},
+    {1, 1, 0, 0, 1, 0, 2, 1, 1},
+    {0, 0, 1, 0, 0, 0, 2, 1, 0},
+    {0, 1, 0, 0, 0, 0, 1, 2, 0},
+}};
+
+// The pattern filter's read of a pixel whose neighbourhood is given, written
+// from the patterns alone.
+int reference_pattern_read(const std::array<bool, 9>& dark, int stored_grey, int threshold) {
+    int read = stored_grey;
+    for (const auto& pattern : patterns) {
+        bool match = true;
+        for (int i = 0; i < 9 && match; ++i) match = pattern[i] == 2 || (pattern[i] == 1) == dark[i];
+        if (match) read = pattern[4] == 0 ? 0 : threshold;
+    }
+    return read;
+}
+
+TEST(FilterReads, PatternFilterReadsEveryNeighbourhoodAsThePatternsSay) {
+    JobScope s;
+    s.job.threshold = 160;
+    s.job.pixel_filter = 2;
+    for (int bits = 0; bits < 512; ++bits) {
+        GreyPage page(5, 5, 200);
+        std::array<bool, 9> dark{};
+        for (int i = 0; i < 9; ++i) {
+            dark[i] = (bits >> i) & 1;
+            page.at(1 + i % 3, 1 + i / 3) = dark[i] ? 40 : 200;
+        }
+        Pixmap p = page.pixmap();
+        EXPECT_EQ(get_pixel(&p, 2, 2), reference_pattern_read(dark, page.at(2, 2) & 0xF8, 160)) << bits;
+    }
+}
+
+// Reads kept for a rectangle answer as the filter does, inside and outside
+// it, however the marks change, and only under the filter they were kept for.
+TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
+    std::mt19937 random(5);
+    for (int filter : {1, 2, 3}) {
+        JobScope s;
+        s.job.threshold = 160;
+        GreyPage page(23, 17);
+        for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 3 == 0 ? 16 : 232);
+        Pixmap p = page.pixmap();
+        s.job.pixel_filter = filter;
+        std::vector<int> expected;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
+
+        FilterReads reads;
+        settle_filter_reads(&reads, &p, 3, 30, -2, 11);
+        s.job.filter_reads[0] = &reads;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    EXPECT_EQ(get_pixel(&p, x, y), expected[static_cast<size_t>(y) * p.width + x])
+                        << filter << " " << x << "," << y;
+            // Marks leave every read as it was.
+            for (uint8_t& v : page.pixels) v |= 5;
+        }
+        s.job.pixel_filter = 0;
+        for (uint8_t& v : page.pixels) v &= 0xF8;
+        EXPECT_EQ(get_pixel(&p, 4, 4), page.at(4, 4));  // no filter: the stored grey, not a kept read
+        s.job.filter_reads[0] = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "core/pixels.h"
+#include "shape/primitives.h"
+#include "test_support.h"
+
+namespace {
+
+// count_crossings as it is defined: the k-th of n + 1 samples at
+// (x0 + k * dx / n, y0 + k * dy / n), n the longer side, each quotient
+// truncated toward zero, every pixel read through get_pixel.
+int reference_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold) {
+    const long dx = long{x1} - x0, dy = long{y1} - y0;
+    const long n = std::max(std::labs(dx), std::labs(dy));
+    if (n == 0) return get_pixel(p, x0, y0) < threshold ? 1 : 0;
+    int count = 0;
+    bool previous = false;
+    for (long k = 0; k <= n; ++k) {
+        const bool ink = get_pixel(p, static_cast<int>(x0 + k * dx / n), static_cast<int>(y0 + k * dy / n)) < threshold;
+        if (ink && !previous) ++count;
+        previous = ink;
+    }
+    return count;
+}
+
+// Rows, columns and slanted lines, inside the pixmap and reaching out of it,
+// in both directions, with and without a pixel filter.
+TEST(Crossings, EveryLineCountsAsItsSamplesRead) {
+    std::mt19937 random(11);
+    JobScope s;
+    s.job.threshold = 160;
+    GreyPage page(31, 19);
+    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 5 < 2 ? 8 : 240);
+    Pixmap p = page.pixmap();
+    auto coordinate = [&](int size) { return static_cast<int>(random() % (size + 8)) - 4; };
+    for (int filter : {0, 1, 2}) {
+        s.job.pixel_filter = filter;
+        for (int i = 0; i < 600; ++i) {
+            int x0 = coordinate(p.width), x1 = coordinate(p.width);
+            int y0 = coordinate(p.height), y1 = coordinate(p.height);
+            if (i % 3 == 0) y1 = y0;  // a row
+            if (i % 3 == 1) x1 = x0;  // a column
+            for (int t : {160, 250}) {
+                EXPECT_EQ(count_crossings(x0, x1, y0, y1, &p, t), reference_crossings(x0, x1, y0, y1, &p, t))
+                    << filter << ": " << x0 << "," << y0 << " to " << x1 << "," << y1 << " at " << t;
+            }
+        }
+    }
+}
+
+}  // namespace
