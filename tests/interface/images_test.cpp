@@ -95,9 +95,12 @@ TEST_F(InterfaceTest, AGivenImageTypeIsLoadedAsThatType) {
 
 TEST_F(InterfaceTest, MultiPageFilesAreReadPageByPage) {
     // Pages of one size: the frames of a GIF are all as large as its picture.
-    constexpr int width = 240;
-    const std::vector<GreyPage> pages = {sample_page("one 111", width), sample_page("two 222", width),
-                                         sample_page("three 333", width)};
+    constexpr int width = 420;
+    // Lines of some length: a line of a few characters may read its word
+    // spaces either way when the file format moves a grey value or two.
+    const std::vector<GreyPage> pages = {sample_page("page one 111 of three", width),
+                                         sample_page("page two 222 of three", width),
+                                         sample_page("page three 333 of three", width)};
     std::vector<std::string> described, texts;
     for (size_t i = 0; i < pages.size(); ++i) {
         const std::string pgm = save_pgm(pages[i], "p" + std::to_string(i + 1) + ".pgm");
