@@ -277,6 +277,15 @@ struct Estimates {
 
 Estimates estimates(const Job& job) { return {job.gap_space, job.fixed_pitch, job.pitch}; }
 
+// Lefts of a row of n + 1 boxes 5 wide: steps of 10, every fifth of 11 and
+// every tenth of 15 (samples 20, 22 and 30 in the proportions of the short
+// text above).
+std::vector<int> line_of(int n) {
+    std::vector<int> lefts = {0};
+    for (int i = 1; i <= n; ++i) lefts.push_back(lefts.back() + (i % 10 == 0 ? 15 : i % 5 == 0 ? 11 : 10));
+    return lefts;
+}
+
 TEST(EstimateWordSpaces, GapsAndPitch) {
     struct Case {
         const char* name;
@@ -285,10 +294,18 @@ TEST(EstimateWordSpaces, GapsAndPitch) {
         Estimates expected;
     };
     const std::vector<Case> cases = {
-        // Pitch samples (twice the centre distances) 20, 20, 20, 22, 30: the
-        // 20th and 70th percentiles 20 and 22 differ by 10 %: fixed pitch
-        // sample[2] / 2 = 10. Gaps 7, 7, 7, 8, 12: (41 / 2 + 355 + 1) / 41 + 1 = 10.
-        {"fixed pitch", {0, 10, 20, 30, 41, 56}, {}, {10, 1, 10}},
+        // Pitch samples (twice the centre distances) 20, 20, 20, 20, 22: a
+        // short text, whose 10th and 70th percentiles (20 and 20) lie within
+        // 8 %: fixed pitch sample[2] / 2 = 10. Gaps 7, 7, 7, 7, 8: (36 / 2 + 260 + 1) / 36 + 1 = 8.
+        {"fixed pitch", {0, 10, 20, 30, 40, 51}, {}, {8, 1, 10}},
+        // Samples 20, 20, 20, 22, 30: the 20th and 70th percentiles (20 and
+        // 22) lie within 22 %, which makes a fixed pitch of a page of a line
+        // or more; but a short text must lie within 8 % from its 10th
+        // percentile, and 10 % is too wide. Gaps 7, 7, 7, 8, 12: (41 / 2 + 355 + 1) / 41 + 1 = 10.
+        {"short text near a fixed pitch", {0, 10, 20, 30, 41, 56}, {}, {10, 0, 10}},
+        // The same spread over a line's worth (40 samples) is a fixed pitch;
+        // its gaps of 7, 8 and 12 give 9.
+        {"line near a fixed pitch", line_of(40), {}, {9, 1, 10}},
         // Samples 20, 20, 30, 30, 40: 20 and 30 differ by half.
         // Gaps 7, 7, 12, 12 (17 is too wide): (38 / 2 + 386 + 1) / 38 + 1 = 11.
         {"proportional", {0, 10, 20, 35, 50, 70}, {}, {11, 0, 15}},
@@ -329,9 +346,9 @@ TEST(EstimateWordSpaces, APageWithoutDataHasNoEstimatesWhateverCameBefore) {
         JobScope scope;
         scope.job.avg_width = 10;
         scope.job.avg_height = 8;
-        row_of_boxes(scope.job, {0, 10, 20, 30, 41, 56});
+        row_of_boxes(scope.job, {0, 10, 20, 30, 40, 51});
         estimate_word_spaces();
-        ASSERT_EQ(estimates(scope.job), (Estimates{10, 1, 10}));
+        ASSERT_EQ(estimates(scope.job), (Estimates{8, 1, 10}));
     }
     EXPECT_EQ(one_box_page(), alone);
     Estimates other{-1, -1, -1};
