@@ -15,20 +15,6 @@
 
 namespace {
 
-// Some (all) of the rows or columns a..b, inclusive, pass the test.
-template <typename Test>
-bool some_of(int a, int b, Test test) {
-    for (int i = a; i <= b; ++i)
-        if (test(i)) return true;
-    return false;
-}
-template <typename Test>
-bool all_of(int a, int b, Test test) {
-    for (int i = a; i <= b; ++i)
-        if (!test(i)) return false;
-    return true;
-}
-
 // The frame of a Z: ink in the four corners, none at the sides of the middle
 // row, a bar at the top and the bottom, a diagonal crossing the middle once.
 bool z_frame_fits(const Glyph& g) {

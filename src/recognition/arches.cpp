@@ -20,14 +20,6 @@ int gap_after_first_run(const ShapeView& g, int y) {
     return g.bg_run(end, y, dir_right, g.w);
 }
 
-// The column range [from, to) holds a column for which the test holds.
-template <typename Test>
-bool some_column(int from, int to, Test test) {
-    for (int x = from; x < to; ++x)
-        if (test(x)) return true;
-    return false;
-}
-
 // The arch of an n from row h/2: the left stem's right end a and the right
 // stem's left end b, or false when the row does not show two stems.
 bool n_stems_at_middle(const Glyph& n, int& a, int& b) {
@@ -49,8 +41,8 @@ bool n_arch_fits(const Glyph& n, int a, int b) {
     const int h = n.h, c = n.w / 2;
     const int v = g.crossings(c, 13 * h / 16, n.W, 13 * h / 16) == 2 ? 3 * h / 8 : h / 4;
     const int e = (v < 2 && v < h / 2) ? 1 : 0;
-    if (some_column(a, b, [&](int x) { return g.top_gap(x) >= v + e; })) return false;
-    if (!some_column(a, b, [&](int x) { return g.bottom_gap(x) > h / 4; })) return false;
+    if (some_of(a, b - 1, [&](int x) { return g.top_gap(x) >= v + e; })) return false;
+    if (!some_of(a, b - 1, [&](int x) { return g.bottom_gap(x) > h / 4; })) return false;
     for (int x = (a + b) / 2, S = 0; x < b; ++x) {
         const int s = g.ink_run(x, g.top_gap(x), dir_down, h);
         S = std::max(S, s);
@@ -176,11 +168,11 @@ int recognise_m(GlyphContext* context) {
     const int B = h - u - 1;
 
     // Both arches are open at the bottom, and the middle stem reaches down.
-    if (!some_column(s.a1, s.b1, [&](int x) { return g.bg_run(x, B, dir_up, h) > h / 4; })) return reject(m);
+    if (!some_of(s.a1, s.b1 - 1, [&](int x) { return g.bg_run(x, B, dir_up, h) > h / 4; })) return reject(m);
     if (s.r == 0) return reject(m);
-    if (!some_column(s.a2, s.b2, [&](int x) { return g.bg_run(x, B, dir_up, h) > h / 4; })) return reject(m);
-    if (!some_column(s.a1, s.a2, [&](int x) { return g.ink_run(x, h - 2, dir_up, h) > h / 4; })) return reject(m);
-    if (some_column(s.a1, s.b2, [&](int x) { return g.top_gap(x) >= h / 2; })) return reject(m);
+    if (!some_of(s.a2, s.b2 - 1, [&](int x) { return g.bg_run(x, B, dir_up, h) > h / 4; })) return reject(m);
+    if (!some_of(s.a1, s.a2 - 1, [&](int x) { return g.ink_run(x, h - 2, dir_up, h) > h / 4; })) return reject(m);
+    if (some_of(s.a1, s.b2 - 1, [&](int x) { return g.top_gap(x) >= h / 2; })) return reject(m);
 
     // A wider first arch must not thin out towards the middle stem.
     if (s.r + w / 16 < s.o) {
@@ -232,7 +224,7 @@ bool h_page_fits(const Glyph& a) {
     const int w = a.w, h = a.h;
     const int bh = a.box->bottom - a.box->top;  // the box's last row
     const int v = h / 3, G = h / 4;
-    if (!some_column(w / 3, w - w / 3 - 1, [&](int x) { return !page.has_ink(x, x, bh - v, bh); })) return false;
+    if (!some_of(w / 3, w - w / 3 - 2, [&](int x) { return !page.has_ink(x, x, bh - v, bh); })) return false;
     int two = 0;
     for (int y = v; y <= bh; ++y)
         if (a.page.row_crossings(y) == 2) ++two;
@@ -273,7 +265,7 @@ int recognise_h(GlyphContext* context) {
         if (M <= 0) return reject(a);
     }
 
-    if (some_column(g.left_gap(G) + 1, cr + 1, [&](int x) { return g.top_gap(x) > 5 * h / 8; })) return reject(a);
+    if (some_of(g.left_gap(G) + 1, cr, [&](int x) { return g.top_gap(x) > 5 * h / 8; })) return reject(a);
 
     const int bh = a.box->bottom - a.box->top;
     if (a.page.row_crossings(bh - 3 * h / 8) > 2) penalise(M, 96);

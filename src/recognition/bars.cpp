@@ -25,20 +25,6 @@ int page_column_crossings(const Glyph& g, int x) { return g.sheet.crossings(x, g
 // Some ink on the page in the inclusive rectangle of page columns and rows.
 bool page_ink(const Glyph& g, int xa, int xb, int ya, int yb) { return g.sheet.has_ink(xa, xb, ya, yb); }
 
-// Some (all) of the rows or columns a..b, inclusive, pass the test.
-template <typename Test>
-bool some_of(int a, int b, Test test) {
-    for (int i = a; i <= b; ++i)
-        if (test(i)) return true;
-    return false;
-}
-template <typename Test>
-bool all_of(int a, int b, Test test) {
-    for (int i = a; i <= b; ++i)
-        if (!test(i)) return false;
-    return true;
-}
-
 // The gap between the arms of a bowl open at the top: from column `from`
 // rightward (while left of `before`) the top gap grows to its deepest D and
 // falls at column c. The row D-1 must show both arms. False when it does not

@@ -55,22 +55,6 @@ struct PageScan {
     }
 };
 
-// The columns [from, to] hold one for which the test holds.
-template <typename Test>
-bool some_column(int from, int to, Test test) {
-    for (int x = from; x <= to; ++x)
-        if (test(x)) return true;
-    return false;
-}
-
-// The rows [from, to] hold one for which the test holds.
-template <typename Test>
-bool some_row(int from, int to, Test test) {
-    for (int y = from; y <= to; ++y)
-        if (test(y)) return true;
-    return false;
-}
-
 // "32 counts as none" for the box's accent code.
 bool has_no_accent(const Box& box) { return box.accent == 0 || box.accent == ' '; }
 
@@ -247,7 +231,7 @@ bool e_eye_fits(const Glyph& g) {
     const PageScan page{g};
     const int w = g.w, h = g.h;
     const int x0 = g.x0, x1 = g.x1, y0 = g.y0;
-    if (!some_row(y0 + 1, y0 + h / 2 - 1, [&](int r) { return page.row_crossings(r) == 2; })) return false;
+    if (!some_of(y0 + 1, y0 + h / 2 - 1, [&](int r) { return page.row_crossings(r) == 2; })) return false;
     int three = 0;
     for (int x = x0 + w / 4; x <= x1 - w / 4 && three <= w / 4; ++x)
         if (page.column_crossings(x) == 3) ++three;
@@ -286,7 +270,7 @@ bool e_closed_above(const Glyph& g, int R) {
     const PageScan page{g};
     const int w = g.w, h = g.h;
     const int x0 = g.x0, x1 = g.x1, y0 = g.y0;
-    if (!some_column(x0 + w / 6, x1 - w / 6 - 1, [&](int x) { return page.column_crossings(x, y0, R) >= 2; }))
+    if (!some_of(x0 + w / 6, x1 - w / 6 - 1, [&](int x) { return page.column_crossings(x, y0, R) >= 2; }))
         return false;
     if (h > 11 && page.row_crossings(R) != 1) return false;
     return page.row_crossings(R, x0, x1 - w / 3) == 1 || page.row_crossings(R + 1, x0, x1 - w / 3) == 1;
@@ -364,9 +348,9 @@ bool E_bars_fit(const Glyph& g) {
     const PageScan page{g};
     const int w = g.w, h = g.h;
     const int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
-    if (!some_row(y0, y0 + h / 4, [&](int r) { return page.solid(x0 + w / 3, x1 - w / 6, r); })) return false;
-    if (!some_row(y1 - h / 4, y1, [&](int r) { return page.solid(x0 + w / 6, x1 - w / 4, r); })) return false;
-    return some_row(y0 + h / 3, y1 - h / 3 - 1, [&](int r) {
+    if (!some_of(y0, y0 + h / 4, [&](int r) { return page.solid(x0 + w / 3, x1 - w / 6, r); })) return false;
+    if (!some_of(y1 - h / 4, y1, [&](int r) { return page.solid(x0 + w / 6, x1 - w / 4, r); })) return false;
+    return some_of(y0 + h / 3, y1 - h / 3 - 1, [&](int r) {
         const int gap = page.left_gap(r);
         return page.ink_run(x0 + gap, r, dir_right, g.w) > w / 3;
     });
@@ -644,7 +628,7 @@ int r_form(const Glyph& g) {
     const int middle_gap = g.right_gap(h / 2);
     if (!(middle_gap > w / 8 + 1 && (w <= 4 || middle_gap > w / 8 + 2))) return next_rule;
     if (!r_stem_fits(g)) return next_rule;
-    if (some_column(w / 2, W, [&](int x) { return !g.has_ink(x, x, 0, h / 4); })) return next_rule;
+    if (some_of(w / 2, W, [&](int x) { return !g.has_ink(x, x, 0, h / 4); })) return next_rule;
 
     if (!(g.right_gap(H - h / 4) <= 5 * w / 8 || !g.has_ink(W - w / 8, W, H - h / 4, H))) return reject(g);
     // A stem standing w/8 in from the left (over a foot serif) passes too.
@@ -682,11 +666,11 @@ bool R_page_fits(const Glyph& g, int& weight) {
         if (!page.has_ink(x0, x0 + w / 2, r, r)) return false;
     for (int x = x0 + 3 * w / 8; x <= x1 - w / 4; ++x)
         if (!page.has_ink(x, x, y0, y0 + h / 4)) return false;
-    if (!some_column(x0 + w / 4, x1 - w / 4, [&](int x) { return !page.has_ink(x, x, y1 - h / 4, y1); })) return false;
-    if (!some_column(x0 + w / 3, x1 - w / 8, [&](int x) { return page.column_crossings(x) == 2; })) return false;
-    if (!some_row(y0, y0 + 3 * h / 8, [&](int r) { return page.row_crossings(r) == 2; })) return false;
-    weight = some_row(y0 + h / 3, y1 - h / 3, [&](int r) { return page.row_crossings(r) == 1; }) ? 100 : 95;
-    if (!some_row(y1 - h / 4, y1, [&](int r) { return page.row_crossings(r) == 2; })) return false;
+    if (!some_of(x0 + w / 4, x1 - w / 4, [&](int x) { return !page.has_ink(x, x, y1 - h / 4, y1); })) return false;
+    if (!some_of(x0 + w / 3, x1 - w / 8, [&](int x) { return page.column_crossings(x) == 2; })) return false;
+    if (!some_of(y0, y0 + 3 * h / 8, [&](int r) { return page.row_crossings(r) == 2; })) return false;
+    weight = some_of(y0 + h / 3, y1 - h / 3, [&](int r) { return page.row_crossings(r) == 1; }) ? 100 : 95;
+    if (!some_of(y1 - h / 4, y1, [&](int r) { return page.row_crossings(r) == 2; })) return false;
     return page.has_ink(x1 - w / 3, x1, y0, y0 + h / 4);
 }
 
@@ -763,7 +747,7 @@ bool g1_bowl_fits(const Glyph& g) {
     for (int i = 0; i < std::min(g.hole_count, 3); ++i)
         if (g.holes[i].y1 < 5 * h / 8) upper_hole = true;
     if (!upper_hole) return false;
-    if (!some_row(h / 4, H, [&](int y) { return g.row_crossings(y) == 2; })) return false;
+    if (!some_of(h / 4, H, [&](int y) { return g.row_crossings(y) == 2; })) return false;
     if (!g.has_ink(0, w / 2, 7 * h / 8, 7 * h / 8)) return false;
     int F = g.top_gap(w / 16);
     if (F <= h / 8) F += g.ink_run(w / 16, F, dir_down, h);
@@ -870,10 +854,10 @@ bool G_rows_fit(const Glyph& g, int& weight) {
     auto crosses_two = [&](int y) { return g.row_crossings(y) == 2; };
     weight = 100;
     if (W >= 4 && h > 6) {
-        if (!some_row(0, h / 3, crosses_two)) weight = 98;
-        if (!some_row(H - h / 3, H, crosses_two)) return false;
+        if (!some_of(0, h / 3, crosses_two)) weight = 98;
+        if (!some_of(H - h / 3, H, crosses_two)) return false;
     }
-    if (!some_row(h / 2, H, crosses_two)) return false;
+    if (!some_of(h / 2, H, crosses_two)) return false;
     for (int y = 3 * h / 4, largest = 0; y <= H; ++y) {
         const int l = g.left_gap(y);
         if (l < largest - w / 20) return false;
@@ -1008,7 +992,7 @@ bool s_counters_fit(const Glyph& g) {
     const int reach = (o + 2 * (m + run)) / 2;
     for (int y = h / 4; y <= h / 2 - 1; ++y)
         if (!g.has_ink(0, reach, y, y)) return false;
-    if (!some_row(h / 4, h / 2 - 1, [&](int y) { return g.right_gap(y) > w / 8; })) return false;
+    if (!some_of(h / 4, h / 2 - 1, [&](int y) { return g.right_gap(y) > w / 8; })) return false;
     const int ys = h / 2 + g.ink_run(0, h / 2, dir_down, h / 2);
     return g.reaches(0, ys, W - (gl + 2 * (t + v)) / 2, y11);
 }

@@ -29,20 +29,6 @@ bool page_ink(const Glyph& g, int xa, int xb, int ya, int yb) { return g.sheet.h
 int page_left_gap(const Glyph& g, int r) { return g.sheet.bg_run(g.x0, r, dir_right, g.w); }
 int page_right_gap(const Glyph& g, int r) { return g.sheet.bg_run(g.x1, r, dir_left, g.w); }
 
-// Some (all) of the rows or columns a..b, inclusive, pass the test.
-template <typename Test>
-bool some_of(int a, int b, Test test) {
-    for (int i = a; i <= b; ++i)
-        if (test(i)) return true;
-    return false;
-}
-template <typename Test>
-bool all_of(int a, int b, Test test) {
-    for (int i = a; i <= b; ++i)
-        if (!test(i)) return false;
-    return true;
-}
-
 // The middle of the first ink run of row y.
 int first_run_middle(const Glyph& g, int y) { return g.left_gap(y) + g.stroke_width(y) / 2; }
 

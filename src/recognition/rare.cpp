@@ -40,20 +40,6 @@ bool tall_now(const Glyph& g) {
 // The box reaches at least halfway down into the descender zone.
 bool low_now(const Glyph& g) { return g.B + g.D <= 2 * g.y1; }
 
-template <typename Test>
-bool some_of(int from, int to, Test test) {
-    for (int i = from; i < to; ++i)
-        if (test(i)) return true;
-    return false;
-}
-
-template <typename Test>
-bool all_of(int from, int to, Test test) {
-    for (int i = from; i < to; ++i)
-        if (!test(i)) return false;
-    return true;
-}
-
 // ------------------------------------------------------------ ff ligature
 
 // Two stems side by side, the gap between them open from below, the
@@ -64,10 +50,9 @@ bool ff_stems_fit(const Glyph& f) {
     if (!(f.row_crossings(h / 4) == 2 || f.row_crossings(3 * h / 16) == 2)) return false;
     if (!(f.row_crossings(3 * h / 4) == 2 || f.row_crossings(3 * h / 4 + 1) == 2)) return false;
     if (!(f.right_gap(h / 8) + f.left_gap(h / 8) <= w / 2)) return false;
-    if (!all_of(h / 10, h - 1 - h / 10,
-                [&](int y) { return page.right_gap(y) + page.left_gap(y) <= 10 * w / 16; }))
+    if (!all_of(h / 10, h - 2 - h / 10, [&](int y) { return page.right_gap(y) + page.left_gap(y) <= 10 * w / 16; }))
         return false;
-    const bool gap_open_below = some_of(w / 4, w / 2, [&](int x) {
+    const bool gap_open_below = some_of(w / 4, w / 2 - 1, [&](int x) {
         const int t = f.bottom_gap(x);
         if (t > 3 * h / 8) return true;
         if (!(10 * t > h)) return false;
@@ -77,7 +62,7 @@ bool ff_stems_fit(const Glyph& f) {
     if (!gap_open_below) return false;
     // The feet are measured on the page, the middle rows on the glyph, as the step names them.
     const int r = page.right_gap(h - 1 - h / 8), l = page.left_gap(h - 1 - h / 8);
-    return all_of(h / 4, h - 1 - h / 4, [&](int y) { return f.left_gap(y) + f.right_gap(y) - (r + l) <= w / 5; });
+    return all_of(h / 4, h - 2 - h / 4, [&](int y) { return f.left_gap(y) + f.right_gap(y) - (r + l) <= w / 5; });
 }
 
 // A crossbar wider than half the box, the rows below it crossing no more
@@ -101,12 +86,12 @@ bool ff_crossbar_fits(const Glyph& f) {
 bool ff_ends_fit(const Glyph& f) {
     const ShapeView& page = f.page;
     const int w = f.w, h = f.h;
-    if (!all_of(w / 2, w - w / 4, [&](int x) { return page.has_ink(x, x, 0, h / 4); })) return false;
-    if (!some_of(w / 4, w - w / 4, [&](int x) { return !page.has_ink(x, x, h - 1 - h / 4, h - 1); })) return false;
-    if (!some_of(w / 4, w - w / 4, [&](int x) { return page.crossings(x, h / 8, x, h - 1 - h / 8) == 1; }))
+    if (!all_of(w / 2, w - w / 4 - 1, [&](int x) { return page.has_ink(x, x, 0, h / 4); })) return false;
+    if (!some_of(w / 4, w - w / 4 - 1, [&](int x) { return !page.has_ink(x, x, h - 1 - h / 4, h - 1); })) return false;
+    if (!some_of(w / 4, w - w / 4 - 1, [&](int x) { return page.crossings(x, h / 8, x, h - 1 - h / 8) == 1; }))
         return false;
-    if (!some_of(0, h / 4 + 1, [&](int y) { return page.row_crossings(y) == 2; })) return false;
-    if (!some_of(h - 1 - h / 4, h, [&](int y) { return page.row_crossings(y) == 2; })) return false;
+    if (!some_of(0, h / 4, [&](int y) { return page.row_crossings(y) == 2; })) return false;
+    if (!some_of(h - 1 - h / 4, h - 1, [&](int y) { return page.row_crossings(y) == 2; })) return false;
     return true;
 }
 
@@ -322,7 +307,7 @@ void euro_rule(const Glyph& g) {
         widest = std::max(widest, g.stroke_width(y));
     }
     if (!(widest >= w / 2)) return;
-    if (!some_of(h / 4, h - 1 - h / 4, [&](int y) { return g.right_gap(y) > w / 2; })) return;
+    if (!some_of(h / 4, h - 2 - h / 4, [&](int y) { return g.right_gap(y) > w / 2; })) return;
     if (!(g.hole_count == 0)) return;
     add(g, euro, 98);
 }
@@ -336,7 +321,7 @@ void c_cedilla_rule(const Glyph& g, bool tall2, bool low2) {
     if (!(low2 && w >= 4 && h >= 7 && g.hole_count <= 1)) return;
     if (!(g.row_crossings(3 * h / 16) < 3 && g.crossings(0, 0, w - 1, h - 1) > 1 && g.row_crossings(h / 16) < 3))
         return;
-    if (!some_of(h / 4, 3 * h / 4, [&](int y) { return g.left_gap(y) == 0; })) return;
+    if (!some_of(h / 4, 3 * h / 4 - 1, [&](int y) { return g.left_gap(y) == 0; })) return;
     int widest = 0;
     for (int y = h / 4; y < 5 * h / 8; ++y) widest = std::max(widest, g.right_gap(y));
     if (!(widest >= w / 2)) return;
@@ -507,7 +492,7 @@ bool omega_rule(const Glyph& g, bool tall2) {
     if (!(g.bg_run(w / 2, yn, dir_right, W) <= w / 4 && g.bg_run(w / 2, yn, dir_left, W) <= w / 4)) return false;
     if (!(g.bg_run(w / 2, yw, dir_right, W) >= w / 4 && g.bg_run(w / 2, yw, dir_left, W) >= w / 4)) return false;
     if (!omega_feet_fit(g)) return false;
-    if (!some_of(w / 4, 3 * w / 4, [&](int x) { return g.bg_run(x, H, dir_up, H) > 3 * h / 4; })) return false;
+    if (!some_of(w / 4, 3 * w / 4 - 1, [&](int x) { return g.bg_run(x, H, dir_up, H) > 3 * h / 4; })) return false;
     add(g, omega, tall2 ? 99 : 59);
     return true;
 }

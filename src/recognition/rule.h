@@ -188,5 +188,19 @@ inline int propose_in_chain(const Glyph& g, int code, int weight) {
     return weight >= 100 ? code : next_rule;
 }
 
+// Some (all) of the rows or columns a..b, inclusive, pass the test.
+template <typename Test>
+bool some_of(int a, int b, Test test) {
+    for (int i = a; i <= b; ++i)
+        if (test(i)) return true;
+    return false;
+}
+template <typename Test>
+bool all_of(int a, int b, Test test) {
+    for (int i = a; i <= b; ++i)
+        if (!test(i)) return false;
+    return true;
+}
+
 // A weight penalty "x p/100": weight := weight * p div 100, truncating.
 inline void penalise(int& weight, int percent) { weight = weight * percent / 100; }

@@ -37,17 +37,6 @@ int first_row(int from, int to, Test test) {
     return -1;
 }
 
-template <typename Test>
-bool some_row(int from, int to, Test test) {
-    return first_row(from, to, test) >= 0;
-}
-
-template <typename Test>
-bool every_row(int from, int to, Test test) {
-    for (int y = from; y < to; ++y)
-        if (!test(y)) return false;
-    return true;
-}
 
 // ---------------------------------------------------------------- brackets
 
@@ -164,7 +153,7 @@ bool parenthesis_or_slash(const Glyph& b) {
     if (F + Y < 2 * X && 2 * A < Z + B && tall_narrow) {
         int top_widest = 0;
         for (int y = 0; y < h / 4; ++y) top_widest = std::max(top_widest, b.left_gap(y));
-        if (!some_row(h / 8, h / 8 + h / 4, [&](int y) { return b.left_gap(y) < top_widest; })) return false;
+        if (!some_of(h / 8, h / 8 + h / 4 - 1, [&](int y) { return b.left_gap(y) < top_widest; })) return false;
         add(b, '(', 98);
         return true;
     }
@@ -197,7 +186,7 @@ int upright_bracket(const Glyph& b) {
     const ShapeView& page = b.page;
     const int w = b.w, h = b.h;
     if (!(w >= 4 && h >= 5 && h > 2 * w && b.hole_count <= 1)) return 0;
-    if (!every_row(0, h, [&](int y) { return b.row_crossings(y) == 1; })) return 0;
+    if (!all_of(0, h - 1, [&](int y) { return b.row_crossings(y) == 1; })) return 0;
     const bool top_bar = page.full(0, w - 1, 0, 0) || page.full(0, w - 1, 1, 1);
     const bool bottom_bar = page.full(0, w - 1, h - 1, h - 1) || page.full(0, w - 1, h - 2, h - 2);
     if (!(top_bar && bottom_bar)) return 0;
@@ -216,7 +205,7 @@ int outlined_bracket(const Glyph& b) {
     if (!(w >= 6 && h >= 8 && 2 * h > 3 * w && b.hole_count <= 2)) return 0;
     if (!(b.row_crossings(0) == 1 && b.row_crossings(h - 1) == 1)) return 0;
     if (!(b.right_gap(h / 2) + b.left_gap(h / 2) > w / 4)) return 0;
-    if (!every_row(h / 8, h - h / 8, [&](int y) { return b.crossings(0, y, w, y) == 2; })) return 0;
+    if (!all_of(h / 8, h - h / 8 - 1, [&](int y) { return b.crossings(0, y, w, y) == 2; })) return 0;
     if (page.has_ink(w / 2, w - 1, h / 8, h - 1 - h / 8)) return '[';
     if (page.has_ink(0, (w - 1) / 2, h / 8, h - 1 - h / 8)) return ']';
     return 0;
@@ -237,7 +226,7 @@ void left_brace(const Glyph& b) {
     const ShapeView& page = b.page;
     const int w = b.w, h = b.h;
     if (!(b.hole_count <= 1)) return;
-    if (!every_row(0, h, [&](int y) { return b.row_crossings(y) == 1; })) return;
+    if (!all_of(0, h - 1, [&](int y) { return b.row_crossings(y) == 1; })) return;
     if (!(b.crossings(w - 2, h / 4, w - 2, h - 1 - h / 4) == 0 && b.crossings(0, h / 4, 0, h - 1 - h / 4) == 1))
         return;
     int weight = b.tall ? 99 : 96;
@@ -254,7 +243,7 @@ void left_brace(const Glyph& b) {
 void right_brace(const Glyph& b) {
     const ShapeView& page = b.page;
     const int w = b.w, h = b.h;
-    if (!every_row(0, h, [&](int y) { return b.row_crossings(y) == 1; })) return;
+    if (!all_of(0, h - 1, [&](int y) { return b.row_crossings(y) == 1; })) return;
     if (!(b.crossings(1, h / 4, 1, h - 1 - h / 4) == 0 && b.crossings(w - 1, h / 4, w - 1, h - 1 - h / 4) == 1))
         return;
     int weight = b.tall ? 99 : 96;
@@ -296,14 +285,14 @@ bool sharp_s_rows_fit(const Glyph& s) {
 bool sharp_s_right_side_fits(const Glyph& s) {
     const ShapeView& page = s.page;
     const int w = s.w, h = s.h;
-    if (!some_row(h / 3, h - 1 - h / 3, [&](int y) {
+    if (!some_of(h / 3, h - 2 - h / 3, [&](int y) {
             const int r = page.right_gap(y);
             return r >= w / 8 || r + page.ink_run(w - 1 - r, y, dir_left, w) >= w / 2;
         }))
         return false;
-    if (!some_row(h / 5, h / 3, [&](int y) { return page.has_ink(w - 1 - w / 6, w - 1, y, y); })) return false;
-    if (!some_row(h / 2, h - 1, [&](int y) { return page.has_ink(w - 1 - w / 6, w - 1, y, y); })) return false;
-    if (some_row(h - 1 - h / 3, h - 1 - h / 8, [&](int y) {
+    if (!some_of(h / 5, h / 3 - 1, [&](int y) { return page.has_ink(w - 1 - w / 6, w - 1, y, y); })) return false;
+    if (!some_of(h / 2, h - 2, [&](int y) { return page.has_ink(w - 1 - w / 6, w - 1, y, y); })) return false;
+    if (some_of(h - 1 - h / 3, h - 2 - h / 8, [&](int y) {
             return page.right_gap(y) > w / 4 && page.has_ink(w - 1 - w / 8, w - 1 - w / 8, y, h - 1);
         }))
         return false;
@@ -370,7 +359,7 @@ bool dollar_rule(const Glyph& s) {
     if (!page.has_ink(w - 1 - w / 3, w - 1, h - 1 - h / 2, h - 1 - h / 3)) return false;
     const int xt = page.left_gap(0), xb = page.left_gap(h - 1);
     if (!(w / 3 <= xt && xt <= w - 1 - w / 5 && w / 5 <= xb && xb <= xt)) return false;
-    if (!every_row(0, h, [&](int y) { return page.has_ink(xb, xt + 2, y, y); })) return false;
+    if (!all_of(0, h - 1, [&](int y) { return page.has_ink(xb, xt + 2, y, y); })) return false;
     add(s, '$', 100);
     return true;
 }

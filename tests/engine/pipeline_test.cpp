@@ -22,18 +22,6 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-// Standard output of the inkread tool run with the arguments.
-std::string tool_output(const std::string& arguments) {
-    std::string out;
-    FILE* pipe = popen((std::string(INKREAD_CLI) + " " + arguments).c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
-
 // A temporary file that is removed when the test leaves its scope.
 struct TempFile {
     std::string path;

@@ -13,16 +13,12 @@
 
 namespace {
 
+using rendered::Recogniser;
 using rendered::TestGlyph;
 
 const char* const angle_letters = "Z z W w L P p";
 
-struct Recogniser {
-    char code;
-    int (*recognise)(GlyphContext*);
-};
-
-const Recogniser angle_recognisers[] = {
+const std::vector<rendered::Recogniser> angle_recognisers = {
     {'Z', recognise_z}, {'z', recognise_z}, {'W', recognise_w}, {'w', recognise_w},
     {'L', recognise_L}, {'P', recognise_p}, {'p', recognise_p},
 };
@@ -31,53 +27,19 @@ const Recogniser angle_recognisers[] = {
 // or size here needs an exception).
 TEST(AngleRecognisers, ReadRenderedLettersAsThemselves) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, angle_letters);
-            for (const Recogniser& r : angle_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
-                ASSERT_NE(g, nullptr);
-                r.recognise(&g->context);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
-                             "': " + rendered::candidates_text(g->box));
-                EXPECT_EQ(g->box.code, r.code);
-                EXPECT_GE(g->box.candidate_weights[0], 95);
-            }
-        }
-    }
+    rendered::expect_read_as_themselves(angle_letters, angle_recognisers, {});
 }
 
 // Through the dispatcher.
 TEST(AngleRecognisers, DispatcherReadsThem) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, angle_letters);
-            for (const Recogniser& r : angle_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
-                EXPECT_EQ(recognise_glyph(&g->box, &g->image, rendered::threshold), r.code)
-                    << font.name << " " << size << " '" << r.code << "': " << rendered::candidates_text(g->box);
-            }
-        }
-    }
+    rendered::expect_read_through_dispatcher(angle_letters, U"ZzWwLPp", {});
 }
-
-bool is_one_of(int code, const char* letters) { return code > 0 && code < 128 && std::strchr(letters, code) != nullptr; }
 
 // The digits and the stem and arch letters are not read as these letters.
 TEST(AngleRecognisers, DoNotTakeDigitsOrStemLetters) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size);
-            for (char other : std::string("0123456789lijIJnmhMNH")) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, other);
-                const int code = recognise_glyph(&g->box, &g->image, rendered::threshold);
-                EXPECT_FALSE(is_one_of(code, "ZzWwLPp"))
-                    << font.name << " " << size << " '" << other << "': " << rendered::candidates_text(g->box);
-            }
-        }
-    }
+    rendered::expect_others_not_read_as(U"ZzWwLPp");
 }
 
 // A W whose pointed form reaches 100 is returned at once.

@@ -14,33 +14,20 @@
 
 namespace {
 
+using rendered::Recogniser;
 using rendered::TestGlyph;
 
 constexpr int micro_sign = 0xB5;
 const char* const bar_letters = "f F T t U u \u00B5";
 
-struct Recogniser {
-    int code;
-    int (*recognise)(GlyphContext*);
-};
-
-const Recogniser bar_recognisers[] = {
+const std::vector<rendered::Recogniser> bar_recognisers = {
     {'f', recognise_f}, {'F', recognise_F}, {'T', recognise_t},         {'t', recognise_t},
     {'U', recognise_u}, {'u', recognise_u}, {micro_sign, recognise_mu},
 };
 
-std::string shown(int code) { return code == micro_sign ? "micro sign" : std::string(1, static_cast<char>(code)); }
-
 // Rendered letters the rules as written do not read, with the rule and the
 // measurement that fails.
-struct Exception {
-    const char* font;
-    int size;
-    int letter;
-    const char* reason;
-};
-
-const Exception bar_exceptions[] = {
+const std::vector<rendered::KnownMisread> bar_exceptions = {
     {"DejaVuSerif", 24, micro_sign,
      "micro sign, step 8: the tail ends in a foot serif, so the bottom right (columns (W+3)/4..W, rows "
      "h-3h/16-2..H) has ink"},
@@ -52,72 +39,22 @@ const Exception bar_exceptions[] = {
      "threshold); the largest is the left arm alone, 7 by 11 pixels"},
 };
 
-const Exception* find_exception(const std::string& font, int size, int letter) {
-    for (const Exception& e : bar_exceptions)
-        if (font == e.font && e.size == size && e.letter == letter) return &e;
-    return nullptr;
-}
-
 // Each letter is read as itself by its recogniser, with at least 95.
 TEST(BarRecognisers, ReadRenderedLettersAsThemselves) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, bar_letters);
-            for (const Recogniser& r : bar_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, static_cast<char32_t>(r.code));
-                ASSERT_NE(g, nullptr);
-                r.recognise(&g->context);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(r.code) + ": " +
-                             rendered::candidates_text(g->box));
-                if (const Exception* e = find_exception(font.name, size, r.code)) {
-                    EXPECT_NE(g->box.code, r.code) << "now read; drop the exception: " << e->reason;
-                    continue;
-                }
-                EXPECT_EQ(g->box.code, r.code);
-                EXPECT_GE(g->box.candidate_weights[0], 95);
-            }
-        }
-    }
+    rendered::expect_read_as_themselves(bar_letters, bar_recognisers, bar_exceptions);
 }
 
 // Through the dispatcher, where f comes second and T, t after m.
 TEST(BarRecognisers, DispatcherReadsThem) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, bar_letters);
-            for (const Recogniser& r : bar_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, static_cast<char32_t>(r.code));
-                const int code = recognise_glyph(&g->box, &g->image, rendered::threshold);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(r.code) + ": " +
-                             rendered::candidates_text(g->box));
-                if (const Exception* e = find_exception(font.name, size, r.code)) {
-                    EXPECT_NE(code, r.code) << "now read; drop the exception: " << e->reason;
-                    continue;
-                }
-                EXPECT_EQ(code, r.code);
-            }
-        }
-    }
+    rendered::expect_read_through_dispatcher(bar_letters, U"fFTtUu\u00B5", bar_exceptions);
 }
-
-bool is_one_of(int code, const char* letters) { return code > 0 && code < 128 && std::strchr(letters, code) != nullptr; }
 
 // The digits and the stem and arch letters are not read as these letters.
 TEST(BarRecognisers, DoNotTakeDigitsOrStemLetters) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size);
-            for (char other : std::string("0123456789lijIJnmhMNH")) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, other);
-                const int code = recognise_glyph(&g->box, &g->image, rendered::threshold);
-                EXPECT_FALSE(is_one_of(code, "fFTtUu") || code == micro_sign)
-                    << font.name << " " << size << " '" << other << "': " << rendered::candidates_text(g->box);
-            }
-        }
-    }
+    rendered::expect_others_not_read_as(U"fFTtUu\u00B5");
 }
 
 // The micro sign is added with 100 and ends the chain: the p recogniser,

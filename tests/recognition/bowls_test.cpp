@@ -15,16 +15,12 @@
 
 namespace {
 
+using rendered::Recogniser;
 using rendered::TestGlyph;
 
 const char* const bowl_letters = "e E B b D d R r G g S s";
 
-struct Recogniser {
-    char code;
-    int (*recognise)(GlyphContext*);
-};
-
-const Recogniser bowl_recognisers[] = {
+const std::vector<rendered::Recogniser> bowl_recognisers = {
     {'e', recognise_e}, {'E', recognise_e}, {'B', recognise_b}, {'b', recognise_b},
     {'D', recognise_d}, {'d', recognise_d}, {'R', recognise_r}, {'r', recognise_r},
     {'G', recognise_g}, {'g', recognise_g}, {'S', recognise_s}, {'s', recognise_s},
@@ -32,47 +28,17 @@ const Recogniser bowl_recognisers[] = {
 
 // Rendered letters the rules as written do not read, with the rule, the step
 // and the measurement that fails.
-struct Exception {
-    const char* font;
-    int size;
-    char code;
-    const char* reason;
-};
-
-const Exception bowl_exceptions[] = {
+const std::vector<rendered::KnownMisread> bowl_exceptions = {
     {"LiberationSerif", 24, 'G',
      "form G, step 4: the staircase walk (3, 1) from the bowl's inner left side climbs the inner contour to the "
      "top terminal, whose serif hangs down at columns 13..14, and leaves the 15 by 16 box on the right at row 0 "
      "instead of at the top; recognise_c adds nothing either (the bar's inner corner in the lower half)"},
 };
 
-const Exception* find_exception(const char* font, int size, char code) {
-    for (const Exception& e : bowl_exceptions)
-        if (std::strcmp(e.font, font) == 0 && e.size == size && e.code == code) return &e;
-    return nullptr;
-}
-
 // Each letter is read as itself by its recogniser, or the reason is known.
 TEST(BowlRecognisers, ReadRenderedLettersAsThemselves) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, bowl_letters);
-            for (const Recogniser& r : bowl_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
-                ASSERT_NE(g, nullptr);
-                r.recognise(&g->context);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
-                             "': " + rendered::candidates_text(g->box));
-                if (const Exception* e = find_exception(font.name, size, r.code)) {
-                    EXPECT_NE(g->box.code, r.code) << "now read; drop the exception: " << e->reason;
-                    continue;
-                }
-                EXPECT_EQ(g->box.code, r.code);
-                EXPECT_GE(g->box.candidate_weights[0], 95);
-            }
-        }
-    }
+    rendered::expect_read_as_themselves(bowl_letters, bowl_recognisers, bowl_exceptions);
 }
 
 // The whole chain reads them too: no recogniser asked earlier (e and E come
@@ -80,22 +46,7 @@ TEST(BowlRecognisers, ReadRenderedLettersAsThemselves) {
 // others) takes one of them.
 TEST(BowlRecognisers, ReadRenderedLettersThroughTheDispatcher) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, bowl_letters);
-            for (char code : std::string("eEBbDdRrGgSs")) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, code);
-                const int read = recognise_glyph(&g->box, &g->image, g->context.threshold);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + code +
-                             "': " + rendered::candidates_text(g->box));
-                if (const Exception* e = find_exception(font.name, size, code)) {
-                    EXPECT_NE(read, code) << "now read; drop the exception: " << e->reason;
-                    continue;
-                }
-                EXPECT_EQ(read, code);
-            }
-        }
-    }
+    rendered::expect_read_through_dispatcher(bowl_letters, U"eEBbDdRrGgSs", bowl_exceptions);
 }
 
 // What a recogniser of this file proposes for other letters and digits with
@@ -131,13 +82,14 @@ TEST(BowlRecognisers, ClaimOtherCharactersOnlyAsKnown) {
         rendered::Line& line = rendered::line_for(font, 40, spaced);
         for (const Recogniser& r : bowl_recognisers) {
             for (char shown : others) {
-                if (shown == r.code) continue;
+                if (static_cast<char32_t>(shown) == r.code) continue;
                 std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, shown);
                 r.recognise(&g->context);
                 bool known = false;
                 for (const Claim& c : known_claims)
-                    if (std::strcmp(c.font, font.name) == 0 && c.shown == shown && c.proposed == r.code) known = true;
-                SCOPED_TRACE(std::string(font.name) + " '" + shown + "' by the " + r.code +
+                    if (std::strcmp(c.font, font.name) == 0 && c.shown == shown && static_cast<char32_t>(c.proposed) == r.code)
+                        known = true;
+                SCOPED_TRACE(std::string(font.name) + " '" + shown + "' by the " + rendered::shown(r.code) +
                              " recogniser: " + rendered::candidates_text(g->box));
                 if (known)
                     EXPECT_GE(candidate_weight(&g->box, r.code), 95) << "no longer proposed; drop the claim";
@@ -261,7 +213,7 @@ TEST(BowlRecognisers, CapitalsNotTallAreWeaker) {
         ASSERT_EQ(g->context.tall, 1);
         g->context.tall = 0;
         for (const Recogniser& r : bowl_recognisers)
-            if (r.code == c.letter) r.recognise(&g->context);
+            if (r.code == static_cast<char32_t>(c.letter)) r.recognise(&g->context);
         EXPECT_EQ(g->box.code, c.read) << c.letter << ": " << rendered::candidates_text(g->box);
         EXPECT_EQ(candidate_weight(&g->box, c.read), c.weight) << c.letter << ": " << rendered::candidates_text(g->box);
     }

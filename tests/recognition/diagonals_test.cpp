@@ -14,30 +14,19 @@
 
 namespace {
 
+using rendered::Recogniser;
 using rendered::TestGlyph;
 
 const char* const diagonal_letters = "k K x X v V y Y";
 
-struct Recogniser {
-    char code;
-    int (*recognise)(GlyphContext*);
-};
-
-const Recogniser diagonal_recognisers[] = {
+const std::vector<rendered::Recogniser> diagonal_recognisers = {
     {'k', recognise_k}, {'K', recognise_K}, {'x', recognise_x}, {'X', recognise_x},
     {'v', recognise_v}, {'V', recognise_v}, {'y', recognise_y}, {'Y', recognise_y},
 };
 
 // Rendered letters the rules as written do not read, with the rule and the
 // measurement that fails.
-struct Exception {
-    const char* font;
-    int size;
-    char letter;
-    const char* reason;
-};
-
-const Exception diagonal_exceptions[] = {
+const std::vector<rendered::KnownMisread> diagonal_exceptions = {
     {"DejaVuSerif", 40, 'Y',
      "y, first form, step 5: the stroke from (v, h/8) = (21, 3) to the tail (14, 25) follows the arm and not the "
      "upright stem, stroke_share 52; second form, step 6: the right arm from (W - K/2, S) = (22, 0) to the stem "
@@ -45,33 +34,10 @@ const Exception diagonal_exceptions[] = {
      "point (26, 1) 80"},
 };
 
-const Exception* find_exception(const std::string& font, int size, char letter) {
-    for (const Exception& e : diagonal_exceptions)
-        if (font == e.font && e.size == size && e.letter == letter) return &e;
-    return nullptr;
-}
-
 // Each letter is read as itself by its recogniser, with at least 95.
 TEST(DiagonalRecognisers, ReadRenderedLettersAsThemselves) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, diagonal_letters);
-            for (const Recogniser& r : diagonal_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
-                ASSERT_NE(g, nullptr);
-                r.recognise(&g->context);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
-                             "': " + rendered::candidates_text(g->box));
-                if (const Exception* e = find_exception(font.name, size, r.code)) {
-                    EXPECT_NE(g->box.code, r.code) << "now read; drop the exception: " << e->reason;
-                    continue;
-                }
-                EXPECT_EQ(g->box.code, r.code);
-                EXPECT_GE(g->box.candidate_weights[0], 95);
-            }
-        }
-    }
+    rendered::expect_read_as_themselves(diagonal_letters, diagonal_recognisers, diagonal_exceptions);
 }
 
 // Through the dispatcher: the recognisers earlier in the chain do not take
@@ -79,41 +45,13 @@ TEST(DiagonalRecognisers, ReadRenderedLettersAsThemselves) {
 // propose for some of them).
 TEST(DiagonalRecognisers, DispatcherReadsThem) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, diagonal_letters);
-            for (const Recogniser& r : diagonal_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
-                const int code = recognise_glyph(&g->box, &g->image, rendered::threshold);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
-                             "': " + rendered::candidates_text(g->box));
-                if (const Exception* e = find_exception(font.name, size, r.code)) {
-                    EXPECT_NE(code, r.code) << "now read; drop the exception: " << e->reason;
-                    continue;
-                }
-                EXPECT_EQ(code, r.code);
-            }
-        }
-    }
+    rendered::expect_read_through_dispatcher(diagonal_letters, U"kKxXvVyY", diagonal_exceptions);
 }
-
-// The code is one of the letters.
-bool is_one_of(int code, const char* letters) { return code > 0 && code < 128 && std::strchr(letters, code) != nullptr; }
 
 // The digits and the stem and arch letters are not read as these letters.
 TEST(DiagonalRecognisers, DoNotTakeDigitsOrStemLetters) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size);
-            for (char other : std::string("0123456789lijIJnmhMNH")) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, other);
-                const int code = recognise_glyph(&g->box, &g->image, rendered::threshold);
-                EXPECT_FALSE(is_one_of(code, "kKxXvVyY"))
-                    << font.name << " " << size << " '" << other << "': " << rendered::candidates_text(g->box);
-            }
-        }
-    }
+    rendered::expect_others_not_read_as(U"kKxXvVyY");
 }
 
 // A v is never certain, so the chain goes on after it.

@@ -186,17 +186,6 @@ std::string without_blanks(const std::string& s) {
     return out;
 }
 
-std::string run_tool(const std::string& arguments) {
-    std::string text;
-    FILE* pipe = popen((std::string(INKREAD_CLI) + " " + arguments).c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 // Lines the whole engine misreads although the digit recogniser reads their
 // digits (or leaves them unread as above): what is read, blanks left out, and
 // why (digits_only false: only without the digits-only option).
@@ -237,7 +226,7 @@ TEST(DigitRecogniser, ReadsDigitsPageThroughTheTool) {
             const std::string path = make_temp_file(".pgm");
             write_pgm_file(path, page.page);
             for (const char* digits_only : {"", "-n 1 "}) {
-                const std::vector<std::string> read = split_lines(run_tool(std::string(digits_only) + "'" + path + "'"));
+                const std::vector<std::string> read = split_lines(tool_output(std::string(digits_only) + "'" + path + "'"));
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + digits_only);
                 ASSERT_EQ(read.size(), digits_page.size());
                 for (size_t i = 0; i < digits_page.size(); ++i) {
@@ -269,8 +258,8 @@ TEST(DigitRecogniser, DigitsOnlyModeReadsNoLetters) {
     const RenderedPage page = render_text(fonts::liberation_sans, {"nmh 2024 MNH"}, options);
     const std::string path = make_temp_file(".pgm");
     write_pgm_file(path, page.page);
-    const std::vector<std::string> plain = split_lines(run_tool("'" + path + "'"));
-    const std::vector<std::string> digits = split_lines(run_tool("-n 1 '" + path + "'"));
+    const std::vector<std::string> plain = split_lines(tool_output("'" + path + "'"));
+    const std::vector<std::string> digits = split_lines(tool_output("-n 1 '" + path + "'"));
     std::remove(path.c_str());
     ASSERT_EQ(plain.size(), 1u);
     ASSERT_EQ(digits.size(), 1u);

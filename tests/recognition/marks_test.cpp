@@ -144,17 +144,6 @@ bool is_latin1(const std::string& utf8) {
     return true;
 }
 
-std::string run_tool(const std::string& arguments) {
-    std::string text;
-    FILE* pipe = popen((std::string(INKREAD_CLI) + " " + arguments).c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 TEST(LettersWithMarks, ReadThroughTheToolInBothEncodings) {
     for (const rendered::Font& font : rendered::test_fonts()) {
         for (int size : rendered::test_sizes()) {
@@ -170,8 +159,8 @@ TEST(LettersWithMarks, ReadThroughTheToolInBothEncodings) {
             const RenderedPage page = render_text(font.path, page_lines, options);
             const std::string path = make_temp_file(".pgm");
             write_pgm_file(path, page.page);
-            const std::vector<std::string> utf8 = split_lines(run_tool("-f UTF8 '" + path + "'"));
-            const std::vector<std::string> iso = split_lines(run_tool("-f ISO8859_1 '" + path + "'"));
+            const std::vector<std::string> utf8 = split_lines(tool_output("-f UTF8 '" + path + "'"));
+            const std::vector<std::string> iso = split_lines(tool_output("-f ISO8859_1 '" + path + "'"));
             std::remove(path.c_str());
 
             SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size));

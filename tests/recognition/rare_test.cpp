@@ -34,14 +34,9 @@ const Rare rare_signs[] = {
 
 // Rendered signs the rules as written do not read, with the rule, the step
 // and the measurement that fails (size 0: both sizes; font "*": every font).
-struct Exception {
-    const char* font;
-    int size;
-    char32_t code;
-    const char* reason;
-};
+using Exception = rendered::KnownMisread;
 
-const Exception rare_exceptions[] = {
+const std::vector<Exception> rare_exceptions = {
     {"DejaVuSans", 0, U'\uFB00',
      "ff rule, step 7: every column W/2..W-1-W/4 needs ink in rows 0..H/4, but the first f's hook ends before "
      "the second f (at 40 px column 14 is empty: the hook ends at 13, the second stem starts at 17)"},
@@ -64,15 +59,6 @@ const Exception rare_exceptions[] = {
      "ae rule, step 2: the diagonal from the top left to the bottom right corner crosses ink twice (needs > 2)"},
 };
 
-const Exception* find_exception(const Exception* begin, const Exception* end, const char* font, int size,
-                                char32_t code) {
-    for (const Exception* e = begin; e != end; ++e)
-        if ((std::strcmp(e->font, "*") == 0 || std::strcmp(e->font, font) == 0) && (e->size == 0 || e->size == size) &&
-            e->code == code)
-            return e;
-    return nullptr;
-}
-
 bool is_dejavu(const rendered::Font& font) { return std::strncmp(font.name, "DejaVu", 6) == 0; }
 
 std::string shown(char32_t code) {
@@ -90,8 +76,7 @@ TEST(RareRecogniser, ReadsRenderedSignsAsThemselves) {
                 std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code, r.whole);
                 ASSERT_NE(g, nullptr);
                 recognise_rare(&g->context);
-                const Exception* e = find_exception(std::begin(rare_exceptions), std::end(rare_exceptions), font.name,
-                                                    size, r.code);
+                const Exception* e = rendered::find_misread(rare_exceptions, font.name, size, r.code);
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(r.code) + ": " +
                              rendered::candidates_text(g->box));
                 if (e == nullptr) {
@@ -106,7 +91,7 @@ TEST(RareRecogniser, ReadsRenderedSignsAsThemselves) {
 }
 
 // Through the dispatcher the recognisers asked earlier come first.
-const Exception chain_exceptions[] = {
+const std::vector<Exception> chain_exceptions = {
     {"DejaVuSans", 0, U'\u00D8',
      "the digit recogniser (place 32) reads it as a zero with an inner mark with 100 and ends the chain before "
      "the rare recogniser (35) is asked"},
@@ -124,12 +109,11 @@ TEST(RareRecogniser, ReadsRenderedSignsThroughTheDispatcher) {
             rendered::Line& line = rendered::line_for(font, size, rare_line);
             for (const Rare& r : rare_signs) {
                 if (r.only_in_dejavu && !is_dejavu(font)) continue;
-                if (find_exception(std::begin(rare_exceptions), std::end(rare_exceptions), font.name, size, r.code))
+                if (rendered::find_misread(rare_exceptions, font.name, size, r.code))
                     continue;
                 std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code, r.whole);
                 recognise_glyph(&g->box, &g->image, rendered::threshold);
-                const Exception* e = find_exception(std::begin(chain_exceptions), std::end(chain_exceptions),
-                                                    font.name, size, r.code);
+                const Exception* e = rendered::find_misread(chain_exceptions, font.name, size, r.code);
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(r.code) + ": " +
                              rendered::candidates_text(g->box));
                 if (e == nullptr) {

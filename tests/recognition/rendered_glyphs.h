@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "recognition/dispatcher.h"
 #include "recognition/glyph.h"
 #include "shape/primitives.h"
 #include "test_support.h"
@@ -251,4 +252,97 @@ inline std::string candidates_text(const Box& box) {
     return s.empty() ? "(none)" : s;
 }
 
+
+// A recogniser and one character it proposes.
+struct Recogniser {
+    char32_t code;
+    int (*recognise)(GlyphContext*);
+};
+
+// A rendered character a rule as written does not read, with the rule, the
+// step and the measurement that fail. Font "*" and size 0 match any.
+struct KnownMisread {
+    const char* font;
+    int size;
+    char32_t code;
+    const char* reason;
+};
+
+inline const KnownMisread* find_misread(const std::vector<KnownMisread>& table, const std::string& font, int size,
+                                        char32_t code) {
+    for (const KnownMisread& m : table)
+        if ((std::strcmp(m.font, "*") == 0 || font == m.font) && (m.size == 0 || m.size == size) && m.code == code)
+            return &m;
+    return nullptr;
+}
+
+// The character as the test names it: itself when ASCII, else U+ and its code.
+inline std::string shown(char32_t code) {
+    return code < 128 ? "'" + std::string(1, static_cast<char>(code)) + "'" : "U+" + std::to_string(code);
+}
+
+// Every recogniser reads its character of the line (each in the five fonts at
+// both sizes) as itself with at least min_weight, or the character is a known
+// misread, which fails with "now read; drop the exception" once it reads.
+inline void expect_read_as_themselves(const std::string& line_text, const std::vector<Recogniser>& recognisers,
+                                      const std::vector<KnownMisread>& misreads, int min_weight = 95) {
+    for (const Font& font : test_fonts()) {
+        for (int size : test_sizes()) {
+            Line& line = line_for(font, size, line_text);
+            for (const Recogniser& r : recognisers) {
+                std::unique_ptr<TestGlyph> g = make_glyph(line, r.code);
+                ASSERT_NE(g, nullptr) << shown(r.code);
+                r.recognise(&g->context);
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(r.code) + ": " +
+                             candidates_text(g->box));
+                if (const KnownMisread* m = find_misread(misreads, font.name, size, r.code)) {
+                    EXPECT_NE(g->box.code, r.code) << "now read; drop the exception: " << m->reason;
+                    continue;
+                }
+                EXPECT_EQ(g->box.code, r.code);
+                EXPECT_GE(g->box.candidate_weights[0], min_weight);
+            }
+        }
+    }
+}
+
+// The whole chain of the dispatcher reads each character of codes in the line
+// as itself, or the character is a known misread.
+inline void expect_read_through_dispatcher(const std::string& line_text, const std::u32string& codes,
+                                           const std::vector<KnownMisread>& misreads) {
+    for (const Font& font : test_fonts()) {
+        for (int size : test_sizes()) {
+            Line& line = line_for(font, size, line_text);
+            for (char32_t code : codes) {
+                std::unique_ptr<TestGlyph> g = make_glyph(line, code);
+                ASSERT_NE(g, nullptr) << shown(code);
+                const int read = recognise_glyph(&g->box, &g->image, g->context.threshold);
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(code) + ": " +
+                             candidates_text(g->box));
+                if (const KnownMisread* m = find_misread(misreads, font.name, size, code)) {
+                    EXPECT_NE(read, static_cast<int>(code)) << "now read; drop the exception: " << m->reason;
+                    continue;
+                }
+                EXPECT_EQ(read, static_cast<int>(code));
+            }
+        }
+    }
+}
+
+// No character of `others` on the default line (the digits and the stem and
+// arch letters) is read through the dispatcher as one of `ours`.
+inline void expect_others_not_read_as(const std::u32string& ours, const std::string& others = "0123456789lijIJnmhMNH") {
+    for (const Font& font : test_fonts()) {
+        for (int size : test_sizes()) {
+            Line& line = line_for(font, size);
+            for (char other : others) {
+                std::unique_ptr<TestGlyph> g = make_glyph(line, static_cast<char32_t>(other));
+                ASSERT_NE(g, nullptr) << other;
+                const int code = recognise_glyph(&g->box, &g->image, threshold);
+                EXPECT_EQ(ours.find(static_cast<char32_t>(code)), std::u32string::npos)
+                    << font.name << " " << size << " '" << other << "': " << candidates_text(g->box);
+            }
+        }
+    }
+}
 }  // namespace rendered

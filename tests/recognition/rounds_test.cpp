@@ -52,18 +52,7 @@ TEST(RoundRecognisers, ReadRenderedLettersAsThemselves) {
 
 TEST(RoundRecognisers, ReadRenderedLettersThroughTheDispatcher) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size, round_letters);
-            for (char code : std::string("CcOoQq")) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, code);
-                const int read = recognise_glyph(&g->box, &g->image, g->context.threshold);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + code +
-                             "': " + rendered::candidates_text(g->box));
-                EXPECT_EQ(read, code);
-            }
-        }
-    }
+    rendered::expect_read_through_dispatcher(round_letters, U"CcOoQq", {});
 }
 
 // What a recogniser of this file proposes for other letters and digits with

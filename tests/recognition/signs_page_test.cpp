@@ -73,17 +73,6 @@ std::vector<bool> matched(const std::u32string& expected, const std::u32string& 
     return ok;
 }
 
-std::string run_tool(const std::string& arguments) {
-    std::string text;
-    FILE* pipe = popen((std::string(INKREAD_CLI) + " " + arguments).c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 std::string utf8(char32_t c) {
     std::string s;
     if (c < 0x80) {
@@ -177,7 +166,7 @@ TEST(SignsPage, ReadThroughTheTool) {
             const RenderedPage page = render_text(font.path, page_text, options);
             const std::string path = make_temp_file(".pgm");
             write_pgm_file(path, page.page);
-            const std::string text = run_tool("-f UTF8 '" + path + "'");
+            const std::string text = tool_output("-f UTF8 '" + path + "'");
             std::remove(path.c_str());
             const std::vector<bool> ok = matched(expected, without_blanks(utf8_to_u32(text)));
             std::map<char32_t, Count> counts;

@@ -38,14 +38,9 @@ const Sign signs[] = {
 
 // Rendered signs the rules as written do not read, with the rule, the step
 // and the measurement that fails (size 0: both sizes).
-struct Exception {
-    const char* font;
-    int size;
-    char32_t code;
-    const char* reason;
-};
+using Exception = rendered::KnownMisread;
 
-const Exception sign_exceptions[] = {
+const std::vector<Exception> sign_exceptions = {
     {"DejaVuSans", 0, U'&',
      "the upper loop is drawn open, one hole: the first & rule needs hole_count = 2 (step 3); the second form "
      "needs row_crossings(H/4) = 3, but row H/4 crosses only the loop's left stroke"},
@@ -81,13 +76,6 @@ const Exception sign_exceptions[] = {
      "section sign rule: row H/4 must have no ink in columns W/2..W-1; the upper curve reaches column W/2 = 7"},
 };
 
-const Exception* find_exception(const Exception* begin, const Exception* end, const char* font, int size,
-                                char32_t code) {
-    for (const Exception* e = begin; e != end; ++e)
-        if (std::strcmp(e->font, font) == 0 && (e->size == 0 || e->size == size) && e->code == code) return e;
-    return nullptr;
-}
-
 std::string shown(char32_t code) {
     std::string s;
     if (code < 0x80) return std::string(1, static_cast<char>(code));
@@ -103,8 +91,7 @@ TEST(SymbolRecognisers, ReadRenderedSignsAsThemselves) {
                 std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, s.code);
                 ASSERT_NE(g, nullptr);
                 s.recognise(&g->context);
-                const Exception* e = find_exception(std::begin(sign_exceptions), std::end(sign_exceptions), font.name,
-                                                    size, s.code);
+                const Exception* e = rendered::find_misread(sign_exceptions, font.name, size, s.code);
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(s.code) + ": " +
                              rendered::candidates_text(g->box));
                 if (e == nullptr) {
@@ -120,7 +107,7 @@ TEST(SymbolRecognisers, ReadRenderedSignsAsThemselves) {
 
 // Through the dispatcher the recognisers asked earlier come first; these
 // signs, read by their own recogniser, are taken by another one there.
-const Exception chain_exceptions[] = {
+const std::vector<Exception> chain_exceptions = {
     {"DejaVuSans", 0, U'?', "the digit recogniser (place 32) reads the hook as 7 with 100 and ends the chain"},
     {"DejaVuSerif", 0, U'?', "the digit recogniser reads the hook as 7 with 100"},
     {"LiberationSerif", 24, U'?', "the digit recogniser reads the hook as 7 with 100"},
@@ -135,12 +122,11 @@ TEST(SymbolRecognisers, ReadRenderedSignsThroughTheDispatcher) {
         for (int size : rendered::test_sizes()) {
             rendered::Line& line = rendered::line_for(font, size, signs_line);
             for (const Sign& s : signs) {
-                if (find_exception(std::begin(sign_exceptions), std::end(sign_exceptions), font.name, size, s.code))
+                if (rendered::find_misread(sign_exceptions, font.name, size, s.code))
                     continue;
                 std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, s.code);
                 recognise_glyph(&g->box, &g->image, rendered::threshold);
-                const Exception* e = find_exception(std::begin(chain_exceptions), std::end(chain_exceptions),
-                                                    font.name, size, s.code);
+                const Exception* e = rendered::find_misread(chain_exceptions, font.name, size, s.code);
                 SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown(s.code) + ": " +
                              rendered::candidates_text(g->box));
                 if (e == nullptr) {

@@ -66,6 +66,24 @@ inline EngineResult run_engine_on(const GreyPage& page, std::vector<std::string>
 }
 
 // Splits a text into its lines (at "\r\n" or "\n"); a final line end makes no extra line.
+// Standard output of a command run by the shell.
+inline std::string command_output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+#ifdef INKREAD_CLI
+// Standard output of the inkread tool run with the arguments.
+inline std::string tool_output(const std::string& arguments) {
+    return command_output(std::string(INKREAD_CLI) + " " + arguments);
+}
+#endif
+
 inline std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
