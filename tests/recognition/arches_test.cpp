@@ -12,14 +12,10 @@
 
 namespace {
 
+using rendered::Recogniser;
 using rendered::TestGlyph;
 
-struct Recogniser {
-    char code;
-    int (*recognise)(GlyphContext*);
-};
-
-const Recogniser arch_recognisers[] = {
+const std::vector<Recogniser> arch_recognisers = {
     {'n', recognise_n}, {'m', recognise_m}, {'h', recognise_h},
     {'M', recognise_M}, {'N', recognise_N}, {'H', recognise_H},
 };
@@ -27,20 +23,7 @@ const Recogniser arch_recognisers[] = {
 // Each letter is read as itself by its recogniser (no font or size here needs an exception).
 TEST(ArchRecognisers, ReadRenderedLettersAsThemselves) {
     JobScope scope;
-    for (const rendered::Font& font : rendered::test_fonts()) {
-        for (int size : rendered::test_sizes()) {
-            rendered::Line& line = rendered::line_for(font, size);
-            for (const Recogniser& r : arch_recognisers) {
-                std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, r.code);
-                ASSERT_NE(g, nullptr);
-                r.recognise(&g->context);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " '" + r.code +
-                             "': " + rendered::candidates_text(g->box));
-                EXPECT_EQ(g->box.code, r.code);
-                EXPECT_GE(g->box.candidate_weights[0], 95);
-            }
-        }
-    }
+    rendered::expect_read_as_themselves(rendered::line_text, arch_recognisers, {});
 }
 
 // No recogniser of the family proposes its letter for another letter of the
@@ -52,12 +35,12 @@ TEST(ArchRecognisers, DoNotClaimTheOtherLetters) {
         rendered::Line& line = rendered::line_for(font, 40);
         for (char other : std::string("nmhMNH0123456789")) {
             for (const Recogniser& r : arch_recognisers) {
-                if (r.code == other) continue;
+                if (r.code == static_cast<char32_t>(other)) continue;
                 std::unique_ptr<TestGlyph> g = rendered::make_glyph(line, other);
                 r.recognise(&g->context);
-                SCOPED_TRACE(std::string(font.name) + " '" + other + "' by the " + r.code +
+                SCOPED_TRACE(std::string(font.name) + " '" + other + "' by the " + rendered::shown(r.code) +
                              " recogniser: " + rendered::candidates_text(g->box));
-                EXPECT_LT(candidate_weight(&g->box, r.code), 95);
+                EXPECT_LT(candidate_weight(&g->box, static_cast<int>(r.code)), 95);
             }
         }
     }
@@ -140,12 +123,12 @@ TEST(ArchRecognisers, NarrowGlyphsAreNeverAccepted) {
     };
     for (const Case& c : cases) {
         for (const Recogniser& r : arch_recognisers) {
-            if (std::string(c.letters).find(r.code) == std::string::npos) continue;
+            if (std::string(c.letters).find(static_cast<char>(r.code)) == std::string::npos) continue;
             JobScope scope;
             std::unique_ptr<rendered::Drawn> d = draw(c.rows);
             r.recognise(&d->glyph.context);
-            EXPECT_EQ(candidate_weight(&d->glyph.box, r.code), 0)
-                << r.code << " on a " << std::strlen(c.rows[0]) << " pixel wide box";
+            EXPECT_EQ(candidate_weight(&d->glyph.box, static_cast<int>(r.code)), 0)
+                << rendered::shown(r.code) << " on a " << std::strlen(c.rows[0]) << " pixel wide box";
         }
     }
 }
