@@ -38,58 +38,74 @@ struct SlopeRun {
 };
 
 // The runs of one line, whose profile continues as `before` and `after` for
-// `padding` samples beyond its ends.
+// `padding` samples beyond its ends. One pass over the slopes finds the runs
+// and the strongest slope of every block; flat stretches, most of a page,
+// cost a comparison a sample. Whether a run is strong for its surroundings
+// is settled once every block is known.
 std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int after, int thickness) {
     const int length = static_cast<int>(profile.size());
-    const int n = length + 2 * padding - 1;  // slopes g[i] = p[i + 1] - p[i] of the padded profile
-    const auto sample = [&](int i) {
-        return i < padding ? before : i >= padding + length ? after : profile[static_cast<size_t>(i - padding)];
-    };
-    std::vector<int> g(static_cast<size_t>(std::max(n, 0)));
-    const int* p = profile.data();
-    for (int i = 0; i + 1 < length; ++i) g[i + padding] = p[i + 1] - p[i];
-    for (int i = 0; i < padding; ++i) g[i] = sample(i + 1) - sample(i);
-    for (int i = std::max(padding, length + padding - 1); i < n; ++i) g[i] = sample(i + 1) - sample(i);
-    std::vector<int> block_max(static_cast<size_t>(n / block + 1), 0);
-    for (int b = 0; b * block < n; ++b) {
-        int m = 0;
-        for (int i = b * block; i < std::min(n, (b + 1) * block); ++i) m = std::max(m, std::abs(g[i]));
-        block_max[b] = m;
-    }
-    const int floor = min_slope * thickness;
-    const int last_block = static_cast<int>(block_max.size()) - 1;
+    const int n = length + 2 * padding - 1;  // slopes g[i] = q[i + 1] - q[i] of the padded profile q
+    // q with one more sample that differs from the last, so that a flat
+    // stretch always ends by n.
+    std::vector<int> q;
+    q.reserve(static_cast<size_t>(n) + 2);
+    q.insert(q.end(), padding, before);
+    q.insert(q.end(), profile.begin(), profile.end());
+    q.insert(q.end(), padding, after);
+    q.push_back(after ^ 1);
+    const int* v = q.data();
+    const auto slope = [v](int i) { return v[i + 1] - v[i]; };
 
-    std::vector<SlopeRun> runs;
+    std::vector<int> block_max(static_cast<size_t>(n / block + 1), 0);
+    const int floor = min_slope * thickness;
+    struct Found {
+        int first, end, k, peak;
+        bool falling;
+    };
+    std::vector<Found> found;
     int i = 0;
-    while (i < n) {
-        if (g[i] == 0) {
-            ++i;
-            continue;
-        }
-        const bool falling = g[i] < 0;
-        int end = i, k = i;
-        while (end < n && g[end] != 0 && (g[end] < 0) == falling) {
-            if (std::abs(g[end]) > std::abs(g[k])) k = end;
+    for (;;) {
+        const int* flat = v + i;
+        for (const int level = *flat; flat[1] == level;) ++flat;
+        i = static_cast<int>(flat - v);
+        if (i >= n) break;
+        const bool falling = v[i + 1] < v[i];
+        int end = i, k = i, peak = 0;
+        while (end < n) {
+            const int d = slope(end);
+            if (d == 0 || (d < 0) != falling) break;
+            const int a = std::abs(d);
+            if (a > peak) {
+                peak = a;
+                k = end;
+            }
+            int& m = block_max[static_cast<size_t>(end / block)];
+            if (a > m) m = a;
             ++end;
         }
-        const int peak = std::abs(g[k]);
-        if (peak >= floor / 2) {
-            const int b = k / block;
-            const int nearby = std::max({block_max[std::max(b - 1, 0)], block_max[b], block_max[std::min(b + 1, last_block)]});
-            // The centre of mass of the slope around its peak; g[j] lies
-            // between samples j and j + 1, at j + 1 on the line.
-            const int tail = std::max(1, static_cast<int>(peak * tail_share));
-            int from = k, to = k;
-            while (from > i && std::abs(g[from - 1]) >= tail) --from;
-            while (to + 1 < end && std::abs(g[to + 1]) >= tail) ++to;
-            double mass = 0, moment = 0;
-            for (int j = from; j <= to; ++j) {
-                mass += std::abs(g[j]);
-                moment += std::abs(g[j]) * (j + 1.0);
-            }
-            runs.push_back({moment / mass - padding, peak, falling, peak >= floor && peak >= strong_share * nearby});
-        }
+        if (peak >= floor / 2) found.push_back({i, end, k, peak, falling});
         i = end;
+    }
+
+    const int last_block = static_cast<int>(block_max.size()) - 1;
+    std::vector<SlopeRun> runs;
+    runs.reserve(found.size());
+    for (const Found& f : found) {
+        const int k = f.k, peak = f.peak;
+        const int b = k / block;
+        const int nearby = std::max({block_max[std::max(b - 1, 0)], block_max[b], block_max[std::min(b + 1, last_block)]});
+        // The centre of mass of the slope around its peak; g[j] lies
+        // between samples j and j + 1, at j + 1 on the line.
+        const int tail = std::max(1, static_cast<int>(peak * tail_share));
+        int from = k, to = k;
+        while (from > f.first && std::abs(slope(from - 1)) >= tail) --from;
+        while (to + 1 < f.end && std::abs(slope(to + 1)) >= tail) ++to;
+        double mass = 0, moment = 0;
+        for (int j = from; j <= to; ++j) {
+            mass += std::abs(slope(j));
+            moment += std::abs(slope(j)) * (j + 1.0);
+        }
+        runs.push_back({moment / mass - padding, peak, f.falling, peak >= floor && peak >= strong_share * nearby});
     }
     return runs;
 }
@@ -126,34 +142,67 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
     std::vector<int> profile(static_cast<size_t>(std::max(to - from, 0)), paper * thickness);
     const int across = vertical ? view.width : view.height;
     const int along = vertical ? view.height : view.width;
-    if (view.data == nullptr || across <= 0) return profile;
+    if (view.data == nullptr || across <= 0 || thickness <= 0) return profile;
     const int lo = std::max(from, 0), hi = std::min(to, along);
-    for (int t = 0; t < thickness; ++t) {
+    if (lo >= hi) return profile;
+    int* out = profile.data() + (lo - from);
+    const int count = hi - lo;
+    const int mask = view.mask;
+    const int64_t stride = vertical ? view.width : 1;
+    // The first sample of line t, the lines beyond the border repeating it.
+    const auto start = [&](int t) {
         const int line = std::clamp(index - thickness / 2 + t, 0, across - 1);
-        if (t == 0)
-            for (int s = lo; s < hi; ++s) profile[s - from] = 0;
-        if (vertical) {
-            const uint8_t* p = view.data + line;
-            for (int s = lo; s < hi; ++s) profile[s - from] += p[int64_t{s} * view.width] & view.mask;
-        } else {
-            const uint8_t* p = view.data + int64_t{line} * view.width;
-            for (int s = lo; s < hi; ++s) profile[s - from] += p[s] & view.mask;
-        }
+        return vertical ? view.data + line + int64_t{lo} * view.width : view.data + int64_t{line} * view.width + lo;
+    };
+    if (thickness == 1) {
+        const uint8_t* a = start(0);
+        for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] = a[o] & mask;
+        return profile;
+    }
+    if (thickness == 3) {
+        const uint8_t *a = start(0), *b = start(1), *c = start(2);
+        for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] = (a[o] & mask) + (b[o] & mask) + (c[o] & mask);
+        return profile;
+    }
+    std::fill(out, out + count, 0);
+    for (int t = 0; t < thickness; ++t) {
+        const uint8_t* p = start(t);
+        for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] += p[o] & mask;
     }
     return profile;
 }
 
 std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const int> columns, int thickness) {
     std::vector<std::vector<int>> profiles(columns.size(), std::vector<int>(static_cast<size_t>(std::max(view.height, 0)), 0));
-    if (view.data == nullptr || view.width <= 0) return profiles;
-    std::vector<int> first(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) first[c] = columns[c] - thickness / 2;
+    if (view.data == nullptr || view.width <= 0 || thickness <= 0) return profiles;
+    // The pixels summed for each column, those beyond the border repeating it.
+    const size_t t_count = static_cast<size_t>(thickness);
+    std::vector<int> at(columns.size() * t_count);
+    std::vector<int*> out(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        for (size_t t = 0; t < t_count; ++t)
+            at[c * t_count + t] = std::clamp(columns[c] - thickness / 2 + static_cast<int>(t), 0, view.width - 1);
+        out[c] = profiles[c].data();
+    }
+    const int mask = view.mask;
     for (int y = 0; y < view.height; ++y) {
         const uint8_t* row = view.data + int64_t{y} * view.width;
+        if (thickness == 1) {
+            for (size_t c = 0; c < columns.size(); ++c) out[c][y] = row[at[c]] & mask;
+            continue;
+        }
+        if (thickness == 3) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const int* x = &at[3 * c];
+                out[c][y] = (row[x[0]] & mask) + (row[x[1]] & mask) + (row[x[2]] & mask);
+            }
+            continue;
+        }
         for (size_t c = 0; c < columns.size(); ++c) {
+            const int* x = &at[c * t_count];
             int sum = 0;
-            for (int t = 0; t < thickness; ++t) sum += row[std::clamp(first[c] + t, 0, view.width - 1)] & view.mask;
-            profiles[c][y] = sum;
+            for (size_t t = 0; t < t_count; ++t) sum += row[x[t]] & mask;
+            out[c][y] = sum;
         }
     }
     return profiles;
