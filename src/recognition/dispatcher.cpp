@@ -9,6 +9,7 @@
 #include "recognition/glyph.h"
 #include "recognition/punctuation.h"
 #include "recognition/recognisers.h"
+#include "recognition/rule.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ GlyphContext glyph_context(Box* box, Pixmap* glyph, int threshold) {
 }
 
 int recognise_glyph(Box* box, Pixmap* glyph, int threshold) {
+    const DispatchMemos memos;
     GlyphContext context = glyph_context(box, glyph, threshold);
     Glyph b = glyph_as_box(&context);  // w and h keep their values on entry
     trim_descender(b);

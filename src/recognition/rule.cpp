@@ -1,6 +1,10 @@
 // The views the rules measure through (the glyph as the rules see it is set up in rule.h).
 #include "recognition/rule.h"
 
+#include <array>
+#include <memory>
+#include <new>
+
 #include "core/pixels.h"
 
 bool ShapeView::ink(int x, int y) const {
@@ -14,4 +18,69 @@ void ShapeView::walk(int& x, int& y, int move_on_background, int move_on_ink) co
     ::walk(image, &ax, &ay, ox, ox + w - 1, oy, oy + h - 1, threshold, move_on_background, move_on_ink);
     x = ax - ox;
     y = ay - oy;
+}
+
+// The memos of one dispatch: a glyph is measured through a few views (the
+// glyph and the page at the box, at the image's and at the box's size).
+constexpr size_t memos_per_dispatch = 6;
+// Views larger than this are measured without a memo.
+constexpr int64_t largest_memo = 1 << 16;
+
+struct ViewMemoSet {
+    std::array<ViewMemo, memos_per_dispatch> memos;
+    size_t used = 0;
+};
+
+namespace {
+
+// This thread's memo sets, one for each dispatch scope open, and the set of
+// the innermost scope (null outside a dispatch or when memory was short).
+thread_local std::vector<std::unique_ptr<ViewMemoSet>> memo_sets;
+thread_local size_t open_scopes = 0;
+constinit thread_local ViewMemoSet* open_set = nullptr;
+
+}  // namespace
+
+DispatchMemos::DispatchMemos() : outer_(open_set) {
+    open_set = nullptr;
+    try {
+        if (memo_sets.size() <= open_scopes) memo_sets.resize(open_scopes + 1);
+        if (memo_sets[open_scopes] == nullptr) memo_sets[open_scopes] = std::make_unique<ViewMemoSet>();
+        open_set = memo_sets[open_scopes].get();
+        open_set->used = 0;
+    } catch (const std::bad_alloc&) {
+        // Without memos every answer is worked out when asked.
+    }
+    ++open_scopes;
+}
+
+DispatchMemos::~DispatchMemos() {
+    --open_scopes;
+    open_set = outer_;
+}
+
+ViewMemo* memo_for(const ShapeView& v) {
+    if (open_set == nullptr) return nullptr;
+    ViewMemoSet& set = *open_set;
+    const int filter = current_job->pixel_filter;
+    for (size_t i = 0; i < set.used; ++i)
+        if (set.memos[i].made_for(v.image, v.ox, v.oy, v.w, v.h, v.threshold, filter)) return &set.memos[i];
+    if (set.used == set.memos.size() || v.image == nullptr || v.w <= 0 || v.h <= 0) return nullptr;
+    const int64_t size = int64_t{ViewMemo::row_kinds} * v.h + int64_t{ViewMemo::column_kinds} * v.w;
+    if (size > largest_memo) return nullptr;
+    ViewMemo& m = set.memos[set.used];
+    try {
+        m.answers.assign(static_cast<size_t>(size), -1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    m.image = v.image;
+    m.ox = v.ox;
+    m.oy = v.oy;
+    m.w = v.w;
+    m.h = v.h;
+    m.threshold = v.threshold;
+    m.filter = filter;
+    ++set.used;
+    return &m;
 }

@@ -16,10 +16,58 @@
 // the last column and row. Rules made of several sub-rules run them as a
 // chain: each sub-rule adds what it found with add() and returns next_rule to
 // let the chain go on, or the code the recogniser ends with.
+#include <cstdint>
+#include <vector>
+
 #include "core/box.h"
 #include "core/candidates.h"
+#include "core/job.h"
 #include "recognition/glyph.h"
 #include "shape/primitives.h"
+
+struct ShapeView;
+
+// Answers about the whole rows and columns of one view, kept while one
+// dispatch runs: its rules ask for the crossings, the gaps and the ink of
+// the same rows of a glyph again and again. Each answer is worked out on its
+// first question. They hold for the view they were made for (image, origin,
+// size, threshold) under the pixel filter of that time, while the image
+// keeps its greys, which nothing changes during a dispatch.
+struct ViewMemo {
+    // Rows: crossings, left gap, right gap, ink; columns: crossings, top gap, bottom gap.
+    enum Kind { row_cross, left, right, row_ink, column_cross, top, bottom };
+    static constexpr int row_kinds = 4;
+    static constexpr int column_kinds = 3;
+
+    const Pixmap* image = nullptr;
+    int ox = 0, oy = 0, w = 0, h = 0, threshold = 0, filter = 0;
+    std::vector<int32_t> answers;  // by kind, row or column; -1 until asked
+
+    bool made_for(const Pixmap* i, int x, int y, int width, int height, int t, int f) const {
+        return i == image && x == ox && y == oy && width == w && height == h && t == threshold && f == filter;
+    }
+    // The answer's place for row or column i, or null when the view or the
+    // filter is not the memo's own or i lies outside the view.
+    int32_t* slot(const ShapeView& v, Kind kind, int i);
+};
+
+// The memo of the current dispatch for a view, claimed on first use; null
+// outside a dispatch or when the dispatch keeps no more memos.
+ViewMemo* memo_for(const ShapeView& v);
+
+struct ViewMemoSet;
+
+// The scope of one dispatch, within which make_glyph gives the views memos.
+class DispatchMemos {
+public:
+    DispatchMemos();
+    ~DispatchMemos();
+    DispatchMemos(const DispatchMemos&) = delete;
+    DispatchMemos& operator=(const DispatchMemos&) = delete;
+
+private:
+    ViewMemoSet* outer_;  // the memos of the scope around this one
+};
 
 // A box-relative reading of one image: the glyph image, or the page at the
 // box position (where the ink of other components inside the box rectangle
@@ -30,6 +78,7 @@ struct ShapeView {
     int ox, oy;  // image coordinates of the box-relative point (0, 0)
     int w, h;    // the box's width and height when the view was made
     int threshold;
+    ViewMemo* memo = nullptr;  // answers kept for whole rows and columns, or none
 
     // Ink at (x, y): inside the image and darker than the threshold (what
     // ink_run(x, y, dir, max) > 0 tells).
@@ -41,13 +90,21 @@ struct ShapeView {
     // a row or column without ink gives the maximum (w for rows, h for columns
     // unless another cap is given: the primed gaps capped at W-1 are
     // left_gap(y, w - 1) and right_gap(y, w - 1)).
-    int left_gap(int y) const { return bg_run(0, y, dir_right, w); }
+    int left_gap(int y) const {
+        return kept(ViewMemo::left, y, [&] { return bg_run(0, y, dir_right, w); });
+    }
     int left_gap(int y, int max) const { return bg_run(0, y, dir_right, max); }
-    int right_gap(int y) const { return bg_run(w - 1, y, dir_left, w); }
+    int right_gap(int y) const {
+        return kept(ViewMemo::right, y, [&] { return bg_run(w - 1, y, dir_left, w); });
+    }
     int right_gap(int y, int max) const { return bg_run(w - 1, y, dir_left, max); }
-    int top_gap(int x) const { return bg_run(x, 0, dir_down, h); }
+    int top_gap(int x) const {
+        return kept(ViewMemo::top, x, [&] { return bg_run(x, 0, dir_down, h); });
+    }
     int top_gap(int x, int max) const { return bg_run(x, 0, dir_down, max); }
-    int bottom_gap(int x) const { return bg_run(x, h - 1, dir_up, h); }
+    int bottom_gap(int x) const {
+        return kept(ViewMemo::bottom, x, [&] { return bg_run(x, h - 1, dir_up, h); });
+    }
     int bottom_gap(int x, int max) const { return bg_run(x, h - 1, dir_up, max); }
 
     // The width of row y: its first ink run, from the left gap on.
@@ -59,8 +116,12 @@ struct ShapeView {
     int crossings(int x0, int y0, int x1, int y1) const {
         return count_crossings(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold);
     }
-    int row_crossings(int y) const { return crossings(0, y, w - 1, y); }
-    int column_crossings(int x) const { return crossings(x, 0, x, h - 1); }
+    int row_crossings(int y) const {
+        return kept(ViewMemo::row_cross, y, [&] { return crossings(0, y, w - 1, y); });
+    }
+    int column_crossings(int x) const {
+        return kept(ViewMemo::column_cross, x, [&] { return crossings(x, 0, x, h - 1); });
+    }
     // "Row y between a and b crosses k": the row limited to columns a..b.
     int row_crossings(int y, int a, int b) const { return crossings(a, y, b, y); }
     // Column x limited to rows a..b.
@@ -68,7 +129,9 @@ struct ShapeView {
 
     // Some ink in the inclusive rectangle x0..x1, y0..y1.
     bool has_ink(int x0, int x1, int y0, int y1) const {
-        return (region_test(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold, 1) & 0xFF) == 1;
+        const auto test = [&] { return (region_test(ox + x0, ox + x1, oy + y0, oy + y1, image, threshold, 1) & 0xFF) == 1; };
+        if (memo != nullptr && x0 == 0 && x1 == w - 1 && y0 == y1) return kept(ViewMemo::row_ink, y0, test) != 0;
+        return test();
     }
     // Some ink in row y across the box, or in column x from its top to its bottom.
     bool row_has_ink(int y) const { return has_ink(0, w - 1, y, y); }
@@ -110,7 +173,26 @@ struct ShapeView {
     // name page rows such as the line rows.
     int box_row(int page_row) const { return page_row - oy; }
     int box_column(int page_column) const { return page_column - ox; }
+
+    // The answer of measure() for row or column i of the given kind, kept in
+    // the memo when the view has one.
+    template <class Measure>
+    int kept(ViewMemo::Kind kind, int i, Measure measure) const {
+        int32_t* answer = memo != nullptr ? memo->slot(*this, kind, i) : nullptr;
+        if (answer == nullptr) return measure();
+        if (*answer < 0) *answer = measure();
+        return *answer;
+    }
 };
+
+inline int32_t* ViewMemo::slot(const ShapeView& v, Kind kind, int i) {
+    const bool row = kind < row_kinds;
+    if (i < 0 || i >= (row ? h : w) || !made_for(v.image, v.ox, v.oy, v.w, v.h, v.threshold, current_job->pixel_filter))
+        return nullptr;
+    const size_t at = row ? static_cast<size_t>(kind) * h + i
+                          : static_cast<size_t>(row_kinds) * h + static_cast<size_t>(kind - row_kinds) * w + i;
+    return &answers[at];
+}
 
 // What every rule reads: the glyph image as the view itself, the page at the
 // box position with the same size, and what the dispatcher measured.
@@ -137,9 +219,11 @@ inline Glyph make_glyph(GlyphContext* context, int w, int h) {
     Box* box = context->box;
     Glyph g;
     static_cast<ShapeView&>(g) = ShapeView{context->glyph, 0, 0, w, h, context->threshold};
+    g.memo = memo_for(g);
     g.context = context;
     g.box = box;
     g.page = ShapeView{box->pixmap, box->left, box->top, w, h, context->threshold};
+    g.page.memo = memo_for(g.page);
     g.sheet = ShapeView{box->pixmap, 0, 0, w, h, context->threshold};
     g.W = w - 1;
     g.H = h - 1;
