@@ -15,6 +15,9 @@ constexpr int filter_pattern = 0x2;
 
 int diagonal_join_read(const Pixmap* p, int x, int y);
 int pattern_filter_read(const Pixmap* p, int x, int y);
+// The read of a pixel inside p under the given filter, worked out from its
+// neighbourhood (what get_pixel gives where no kept read holds the pixel).
+int filtered_read(const Pixmap* p, int x, int y, int filter);
 
 // What get_pixel gives under one pixel filter for the pixels of one
 // rectangle of one pixmap, kept for a pass that reads them many times: each

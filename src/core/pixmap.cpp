@@ -91,24 +91,19 @@ int diagonal_join_read(const Pixmap* p, int x, int y) {
     return c & 0xF8;
 }
 
-namespace {
-
-// get_pixel's filtered read, worked out from the neighbourhood.
-int computed_read(const Pixmap* p, int x, int y, int filter) {
+int filtered_read(const Pixmap* p, int x, int y, int filter) {
     if (filter & filter_pattern) return pattern_filter_read(p, x, y);
     if ((filter & filter_diagonal_join) && x > 0 && x < p->width - 1 && y > 0 && y < p->height - 1)
         return diagonal_join_read(p, x, y);
     return p->data[y * p->width + x] & 0xF8;
 }
 
-}  // namespace
-
 int filtered_pixel(const Pixmap* p, int x, int y) {
     if (FilterReads* r = filter_reads_of(p); r != nullptr && r->holds(x, y)) return r->at(x, y);
-    return computed_read(p, x, y, current_job->pixel_filter);
+    return filtered_read(p, x, y, current_job->pixel_filter);
 }
 
-int FilterReads::read_through_filter(int x, int y) const { return computed_read(&pixmap, x, y, filter); }
+int FilterReads::read_through_filter(int x, int y) const { return filtered_read(&pixmap, x, y, filter); }
 
 void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
     x0 = std::max(x0, 0);
@@ -125,22 +120,25 @@ void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, in
 }
 
 int pattern_filter_read(const Pixmap* p, int x, int y) {
-    const uint8_t* at = p->data + static_cast<int64_t>(y) * p->width + x;
-    unsigned bits = 0;
-    if (x > 0 && y > 0 && x < p->width - 1 && y < p->height - 1) {
-        const int w = p->width;
-        for (const uint8_t* row : {at - w, at, at + w})
-            bits = (bits << 3) | (is_dark(row[-1]) << 2) | (is_dark(row[0]) << 1) | is_dark(row[1]);
+    const int w = p->width;
+    const uint8_t* at = p->data + static_cast<int64_t>(y) * w + x;
+    unsigned bits;
+    if (x > 0 && y > 0 && x < w - 1 && y < p->height - 1) {
+        // Three pixels of a row: a dark byte has its top bit clear.
+        const auto row_bits = [](const uint8_t* r) {
+            return ((r[-1] & 0x80u) >> 5 | (r[0] & 0x80u) >> 6 | (r[1] & 0x80u) >> 7) ^ 7u;
+        };
+        bits = row_bits(at - w) << 6 | row_bits(at) << 3 | row_bits(at + w);
     } else {
-        // Neighbours outside the pixmap count as dark.
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = x + dx, ny = y + dy;
-                const bool dark = nx < 0 || ny < 0 || nx >= p->width || ny >= p->height ||
-                                  is_dark(p->data[static_cast<int64_t>(ny) * p->width + nx]);
-                bits = (bits << 1) | (dark ? 1 : 0);
-            }
-        }
+        // Neighbours outside the pixmap count as dark; rows and columns
+        // outside are never read.
+        const bool left = x > 0, right = x < w - 1;
+        const auto row_bits = [&](const uint8_t* r, bool inside) -> unsigned {
+            if (!inside) return 7;
+            return (!left || is_dark(r[-1]) ? 4u : 0u) | (is_dark(r[0]) ? 2u : 0u) | (!right || is_dark(r[1]) ? 1u : 0u);
+        };
+        const bool up = y > 0, down = y < p->height - 1;
+        bits = row_bits(up ? at - w : at, up) << 6 | row_bits(at, true) << 3 | row_bits(down ? at + w : at, down);
     }
     switch (pattern_table.read[bits]) {
     case PatternRead::background: return current_job->threshold;

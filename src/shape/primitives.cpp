@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -150,11 +151,14 @@ public:
         Job* job = current_job;
         if (job->pixel_filter == 0 || threshold <= 0 || threshold > outside_grey) return;
         const int w = copy->width, h = copy->height;
+        // get_pixel of each pixel, the kept reads (if any) looked up once.
+        FilterReads* const kept = filter_reads_of(copy);
+        const int filter = job->pixel_filter;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const uint8_t byte = copy->data[int64_t{y} * w + x];
-                const bool bright = get_pixel(copy, x, y) >= threshold;
-                spare[int64_t{y} * w + x] = static_cast<uint8_t>((bright ? outside_grey : 0) | (byte & 7));
+                const int grey = kept != nullptr && kept->holds(x, y) ? kept->at(x, y) : filtered_read(copy, x, y, filter);
+                spare[int64_t{y} * w + x] = static_cast<uint8_t>((grey >= threshold ? outside_grey : 0) | (byte & 7));
             }
         }
         copy->data = spare;
@@ -407,19 +411,36 @@ size_t read_for_holes(HolesReading& r, int x0, int y0, int w, int h, const Pixma
     r.threshold = threshold;
     r.filter = current_job->pixel_filter;
     r.job_threshold = current_job->threshold;
-    r.greys.resize(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2));
-    uint64_t hash = 14695981039346656037ull;
-    size_t i = 0;
-    for (int y = y0 - 1; y <= y0 + h; ++y) {
-        const bool row_inside = y >= 0 && y < p->height;
-        const uint8_t* row = row_inside ? p->data + int64_t{y} * p->width : nullptr;
-        for (int x = x0 - 1; x <= x0 + w; ++x) {
-            const uint8_t g = row_inside && x >= 0 && x < p->width ? row[x] & 0xF8 : 1;
-            r.greys[i++] = g;
-            hash = (hash ^ g) * 1099511628211ull;
+    const size_t row_length = static_cast<size_t>(w) + 2;
+    r.greys.resize(row_length * (static_cast<size_t>(h) + 2));
+    // The columns of the rectangle and border that lie inside the pixmap.
+    const int first = std::clamp(x0 - 1, 0, p->width), end = std::clamp(x0 + w + 1, first, p->width);
+    uint8_t* out = r.greys.data();
+    for (int y = y0 - 1; y <= y0 + h; ++y, out += row_length) {
+        if (y < 0 || y >= p->height) {
+            std::fill(out, out + row_length, uint8_t{1});
+            continue;
         }
+        const uint8_t* row = p->data + int64_t{y} * p->width;
+        int x = x0 - 1;
+        for (; x < first; ++x) out[x - (x0 - 1)] = 1;
+        for (; x < end; ++x) out[x - (x0 - 1)] = row[x] & 0xF8;
+        for (; x <= x0 + w; ++x) out[x - (x0 - 1)] = 1;
     }
+    // The slot: a hash of the greys eight at a time, with the threshold and filter.
+    uint64_t hash = 14695981039346656037ull;
+    const uint8_t* g = r.greys.data();
+    const size_t n = r.greys.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, g + i, 8);
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < n; ++i) hash = (hash ^ g[i]) * 1099511628211ull;
     hash ^= static_cast<uint64_t>(threshold) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(r.filter);
+    hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
     return static_cast<size_t>(hash ^ (hash >> 32)) % holes_answer_slots;
 }
 

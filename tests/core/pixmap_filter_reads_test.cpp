@@ -49,6 +49,34 @@ TEST(FilterReads, PatternFilterReadsEveryNeighbourhoodAsThePatternsSay) {
     }
 }
 
+// At the border of the pixmap the neighbours outside count as dark: every
+// pixel of every small pixmap, in every pattern of dark and bright pixels.
+TEST(FilterReads, PatternFilterCountsNeighboursOutsideThePixmapAsDark) {
+    JobScope s;
+    s.job.threshold = 160;
+    s.job.pixel_filter = 2;
+    for (int w = 1; w <= 3; ++w) {
+        for (int h = 1; h <= 3; ++h) {
+            for (int bits = 0; bits < (1 << (w * h)); ++bits) {
+                GreyPage page(w, h);
+                for (int i = 0; i < w * h; ++i) page.at(i % w, i / w) = (bits >> i) & 1 ? 40 : 200;
+                Pixmap p = page.pixmap();
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        std::array<bool, 9> dark{};
+                        for (int i = 0; i < 9; ++i) {
+                            const int nx = x + i % 3 - 1, ny = y + i / 3 - 1;
+                            dark[i] = nx < 0 || ny < 0 || nx >= w || ny >= h || page.at(nx, ny) == 40;
+                        }
+                        EXPECT_EQ(get_pixel(&p, x, y), reference_pattern_read(dark, page.at(x, y) & 0xF8, 160))
+                            << w << "x" << h << " " << bits << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Reads kept for a rectangle answer as the filter does, inside and outside
 // it, however the marks change, and only under the filter they were kept for.
 TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
