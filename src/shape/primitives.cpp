@@ -47,6 +47,39 @@ struct InkReader {
     bool ink(int x, int y) const { return inside(x, y) ? ink_inside(x, y) : outside_grey < threshold; }
 };
 
+// InkReader::ink under a filter, the pixmap's size held in locals, for the
+// innermost loops.
+struct FilteredInk {
+    const Pixmap* p;
+    int width, height, threshold;
+    bool outside_ink;
+    FilterReads* settled;
+
+    explicit FilteredInk(const InkReader& r)
+        : p(r.p), width(r.p->width), height(r.p->height), threshold(r.threshold),
+          outside_ink(outside_grey < r.threshold), settled(r.settled) {}
+    bool operator()(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return outside_ink;
+        if (settled != nullptr && settled->holds(x, y)) return settled->at(x, y) < threshold;
+        return get_pixel(p, x, y) < threshold;
+    }
+};
+
+// InkReader::ink without a pixel filter, the pixmap's size and bytes held in
+// locals: the innermost loops read through it when no filter is on.
+struct PlainInk {
+    const uint8_t* data;
+    int width, height, threshold;
+    bool outside_ink;
+
+    PlainInk(const Pixmap* p, int t)
+        : data(p->data), width(p->width), height(p->height), threshold(t), outside_ink(outside_grey < t) {}
+    bool operator()(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return outside_ink;
+        return (data[static_cast<int64_t>(y) * width + x] & 0xF8) < threshold;
+    }
+};
+
 // Visits the pixels of the digital line from (x0, y0) to (x1, y1) as
 // Bresenham draws it: along the longer axis (y on a tie), from the end with
 // the smaller major coordinate. visit(x, y) is called once per pixel.
@@ -203,6 +236,16 @@ int region_test(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, 
     if (y1 >= p->height) y1 = p->height - 1;
     const InkReader r(p, threshold);
     int bits = 0;
+    if (r.plain) {
+        for (int y = y0; y <= y1; ++y) {
+            const uint8_t* row = p->data + static_cast<int64_t>(y) * p->width;
+            for (int x = x0; x <= x1; ++x) {
+                bits |= (row[x] & 0xF8) < threshold ? 1 : 2;
+                if ((bits & mask) == mask) return mask;
+            }
+        }
+        return bits & mask;
+    }
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             bits |= r.ink_inside(x, y) ? 1 : 2;
@@ -226,31 +269,83 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
         if (line < 0 || line >= (row ? p->height : p->width)) return outside_ink ? 1 : 0;
         const uint8_t* base = row ? p->data + int64_t{y0} * p->width : p->data + x0;
         const int64_t stride = row ? 1 : p->width;
-        const int from = row ? x0 : y0, step = (row ? dx : dy) < 0 ? -1 : 1;
+        const int64_t from = row ? x0 : y0;
+        const int step = (row ? dx : dy) < 0 ? -1 : 1;
+        // Samples 0 .. inside_from - 1 lie before the pixmap, inside_from ..
+        // inside_to - 1 in it and the rest beyond it; outside ones read alike.
+        const int64_t inside_from = step > 0 ? std::clamp<int64_t>(-from, 0, n + 1)
+                                             : std::clamp<int64_t>(from - limit + 1, 0, n + 1);
+        const int64_t inside_to = step > 0 ? std::clamp<int64_t>(limit - from, inside_from, n + 1)
+                                           : std::clamp<int64_t>(from + 1, inside_from, n + 1);
         int count = 0;
         bool previous = false;
-        for (int64_t k = 0, i = from; k <= n; ++k, i += step) {
-            const bool ink = i >= 0 && i < limit ? (base[i * stride] & 0xF8) < threshold : outside_ink;
-            if (ink && !previous) ++count;
+        if (inside_from > 0) {
+            count += outside_ink ? 1 : 0;
+            previous = outside_ink;
+        }
+        const uint8_t* at = base + (from + step * inside_from) * stride;
+        const int64_t advance = step * stride;
+        for (int64_t k = inside_from; k < inside_to; ++k, at += advance) {
+            const bool ink = (*at & 0xF8) < threshold;
+            count += ink && !previous ? 1 : 0;
             previous = ink;
         }
+        if (inside_to <= n && outside_ink && !previous) ++count;
         return count;
     }
     // Sample k lies at (x0 + k * dx / n, y0 + k * dy / n), each quotient
     // truncated toward zero; both are followed step by step instead.
-    const SampleStep sx(dx, n), sy(dy, n);
-    int64_t qx = 0, rx = 0, qy = 0, ry = 0;
+    const auto count_samples = [&](auto&& ink_at) {
+        const SampleStep sx(dx, n), sy(dy, n);
+        int64_t qx = 0, rx = 0, qy = 0, ry = 0;
+        int count = 0;
+        bool previous = false;  // before the first sample the state counts as background
+        for (int64_t k = 0; k <= n; ++k) {
+            const bool ink = ink_at(static_cast<int>(x0 + sx.sign * qx), static_cast<int>(y0 + sy.sign * qy));
+            if (ink && !previous) ++count;
+            previous = ink;
+            sx.next(qx, rx);
+            sy.next(qy, ry);
+        }
+        return count;
+    };
+    if (r.plain) return count_samples(PlainInk(p, threshold));
+    return count_samples(FilteredInk(r));
+}
+
+namespace {
+
+// run_length's chain of scans, reading ink through ink(x, y).
+template <class Ink>
+int run_chain(const Pixmap* p, int x, int y, int max, bool want, int first, const Ink& ink) {
+    static constexpr int chain[4] = {dir_up, dir_down, dir_left, dir_right};
+    const int width = p->width, height = p->height;
     int count = 0;
-    bool previous = false;  // before the first sample the state counts as background
-    for (int64_t k = 0; k <= n; ++k) {
-        const bool ink = r.ink(static_cast<int>(x0 + sx.sign * qx), static_cast<int>(y0 + sy.sign * qy));
-        if (ink && !previous) ++count;
-        previous = ink;
-        sx.next(qx, rx);
-        sy.next(qy, ry);
+    for (int s = first; s < 4; ++s) {
+        if (count >= max) return count;
+        switch (chain[s]) {
+        case dir_up:
+            for (; y >= 0 && ink(x, y) == want; --y)
+                if (++count >= max) return count;
+            break;
+        case dir_down:
+            for (; y < height && ink(x, y) == want; ++y)
+                if (++count >= max) return count;
+            break;
+        case dir_left:
+            for (; x >= 0 && ink(x, y) == want; --x)
+                if (++count >= max) return count;
+            break;
+        default:
+            for (; x < width && ink(x, y) == want; ++x)
+                if (++count >= max) return count;
+            break;
+        }
     }
     return count;
 }
+
+}  // namespace
 
 int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_ink, int direction) {
     const InkReader r(p, threshold);
@@ -259,33 +354,10 @@ int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_i
     // its own direction and runs every later scan with the same count and
     // position. A scan that ends on the other state makes the next ones end
     // at once, so only a background run that left the pixmap is lengthened.
-    static constexpr int chain[4] = {dir_up, dir_down, dir_left, dir_right};
-    int first = 0;
-    while (chain[first] != direction) ++first;
+    const int first = direction == dir_up ? 0 : direction == dir_down ? 1 : direction == dir_left ? 2 : 3;
     const bool want = want_ink != 0;
-    int count = 0;
-    for (int s = first; s < 4; ++s) {
-        if (count >= max) return count;
-        switch (chain[s]) {
-        case dir_up:
-            for (; y >= 0 && r.ink(x, y) == want; --y)
-                if (++count >= max) return count;
-            break;
-        case dir_down:
-            for (; y < p->height && r.ink(x, y) == want; ++y)
-                if (++count >= max) return count;
-            break;
-        case dir_left:
-            for (; x >= 0 && r.ink(x, y) == want; --x)
-                if (++count >= max) return count;
-            break;
-        default:
-            for (; x < p->width && r.ink(x, y) == want; ++x)
-                if (++count >= max) return count;
-            break;
-        }
-    }
-    return count;
+    if (r.plain) return run_chain(p, x, y, max, want, first, PlainInk(p, threshold));
+    return run_chain(p, x, y, max, want, first, FilteredInk(r));
 }
 
 int walk(const Pixmap* p, int* x, int* y, int xmin, int xmax, int ymin, int ymax, int threshold,
