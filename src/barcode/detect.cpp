@@ -309,8 +309,10 @@ std::string decode_bar_row(std::span<const int> widths, int box_width, const cha
     if (text.empty() && n % 2 == 0 && n > 7 && w >= (7 * n - 42) / 2 + 11 && ((n - 6) / 2) % 2 == 0) {
         text = decode_ean(widths);
         // The digits tell the symbology: 13 EAN-13, 12 UPC-A, 8 EAN-8.
-        const size_t digits = text.size() - std::min(text.size(), mark_barcode("").size());
-        name = digits == 13 ? "EAN13" : digits == 12 ? "UPCA" : "EAN8";
+        if (!text.empty()) {
+            const size_t digits = text.size() - std::min(text.size(), mark_barcode("").size());
+            name = digits == 13 ? "EAN13" : digits == 12 ? "UPCA" : "EAN8";
+        }
     }
     if (text.empty() && n % 5 == 0 && n > 14) {
         text = decode_code39(widths);

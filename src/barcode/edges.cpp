@@ -178,31 +178,31 @@ std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const
     // The pixels summed for each column, those beyond the border repeating it.
     const size_t t_count = static_cast<size_t>(thickness);
     std::vector<int> at(columns.size() * t_count);
-    std::vector<int*> out(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) {
+    for (size_t c = 0; c < columns.size(); ++c)
         for (size_t t = 0; t < t_count; ++t)
             at[c * t_count + t] = std::clamp(columns[c] - thickness / 2 + static_cast<int>(t), 0, view.width - 1);
-        out[c] = profiles[c].data();
-    }
     const int mask = view.mask;
-    for (int y = 0; y < view.height; ++y) {
-        const uint8_t* row = view.data + int64_t{y} * view.width;
-        if (thickness == 1) {
-            for (size_t c = 0; c < columns.size(); ++c) out[c][y] = row[at[c]] & mask;
-            continue;
-        }
-        if (thickness == 3) {
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const int* x = &at[3 * c];
-                out[c][y] = (row[x[0]] & mask) + (row[x[1]] & mask) + (row[x[2]] & mask);
-            }
-            continue;
-        }
+    const int64_t stride = view.width;
+    // A band of rows at a time, column by column within it: the band stays
+    // in the cache while every column passes through it.
+    constexpr int band = 32;
+    for (int top = 0; top < view.height; top += band) {
+        const int bottom = std::min(view.height, top + band);
+        const uint8_t* band_start = view.data + int64_t{top} * stride;
         for (size_t c = 0; c < columns.size(); ++c) {
+            int* out = profiles[c].data();
             const int* x = &at[c * t_count];
-            int sum = 0;
-            for (size_t t = 0; t < t_count; ++t) sum += row[x[t]] & mask;
-            out[c][y] = sum;
+            if (thickness == 3 && x[1] == x[0] + 1 && x[2] == x[0] + 2) {
+                const uint8_t* p = band_start + x[0];
+                for (int y = top; y < bottom; ++y, p += stride) out[y] = (p[0] & mask) + (p[1] & mask) + (p[2] & mask);
+                continue;
+            }
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* row = view.data + int64_t{y} * stride;
+                int sum = 0;
+                for (size_t t = 0; t < t_count; ++t) sum += row[x[t]] & mask;
+                out[y] = sum;
+            }
         }
     }
     return profiles;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/pixels.h"
 
@@ -152,8 +153,18 @@ void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {
     if (y0 < 0) y0 = 0;
     if (x1 >= p->width) x1 = p->width - 1;
     if (y1 >= p->height) y1 = p->height - 1;
+    if (x1 < x0) return;
+    // Eight pixels at a time, the rest one by one.
+    constexpr uint64_t grey_bits = 0xF8F8F8F8F8F8F8F8ull;
     for (int y = y0; y <= y1; ++y) {
-        uint8_t* row = p->data + y * p->width;
-        for (int x = x0; x <= x1; ++x) row[x] &= 0xF8;
+        uint8_t* at = p->data + static_cast<int64_t>(y) * p->width + x0;
+        uint8_t* const end = at + (x1 - x0 + 1);
+        for (; end - at >= 8; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, at, 8);
+            word &= grey_bits;
+            std::memcpy(at, &word, 8);
+        }
+        for (; at < end; ++at) *at &= 0xF8;
     }
 }

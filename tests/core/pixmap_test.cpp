@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/pixels.h"
 #include "test_support.h"
 
@@ -98,6 +100,29 @@ TEST(Pixels, PatternFilterAtTheBorder) {
     GreyPage bottom = bitmap({"...", "##.", ".#."});
     Pixmap b = bottom.pixmap();
     EXPECT_EQ(get_pixel(&b, 1, 2), 160);
+}
+
+// Marks are cleared in the rectangle, clipped to the pixmap, and nowhere
+// else; the greys stay. Rectangles narrower and wider than eight pixels, at
+// every offset.
+TEST(Pixels, ClearMarksClearsTheRectangleOnly) {
+    GreyPage page(29, 4);
+    for (size_t i = 0; i < page.pixels.size(); ++i) page.pixels[i] = static_cast<uint8_t>(i * 37 % 256);
+    const std::vector<uint8_t> before = page.pixels;
+    for (int x0 = -2; x0 < 29; x0 += 3) {
+        for (int x1 : {x0, x0 + 6, x0 + 7, x0 + 8, x0 + 17, 40}) {
+            page.pixels = before;
+            Pixmap p = page.pixmap();
+            clear_marks(&p, x0, x1, 1, 5);
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 29; ++x) {
+                    const uint8_t was = before[static_cast<size_t>(y) * 29 + x];
+                    const bool inside = x >= x0 && x <= x1 && y >= 1;
+                    EXPECT_EQ(page.at(x, y), inside ? (was & 0xF8) : was) << x0 << ".." << x1 << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
