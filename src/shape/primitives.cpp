@@ -345,6 +345,52 @@ int run_chain(const Pixmap* p, int x, int y, int max, bool want, int first, cons
     return count;
 }
 
+// run_chain without a pixel filter, each scan reading the stored bytes of
+// its row or column. The scans start inside the pixmap, so only a scan that
+// follows one which left it (a down scan at row -1, a right scan at column
+// -1) reads a point outside, and a left or right scan reads a whole row
+// outside once an up or down scan has left the pixmap.
+int plain_run_chain(const Pixmap* p, int x, int y, int max, int threshold, bool want, int first) {
+    static constexpr int chain[4] = {dir_up, dir_down, dir_left, dir_right};
+    const int width = p->width, height = p->height;
+    const uint8_t* const data = p->data;
+    const bool outside_ink = outside_grey < threshold;
+    const auto ink_at = [&](int px, int py) { return (data[int64_t{py} * width + px] & 0xF8) < threshold; };
+    int count = 0;
+    for (int s = first; s < 4; ++s) {
+        if (count >= max) return count;
+        switch (chain[s]) {
+        case dir_up:
+            for (; y >= 0 && ink_at(x, y) == want; --y)
+                if (++count >= max) return count;
+            break;
+        case dir_down:
+            for (; y < height && (y < 0 ? outside_ink : ink_at(x, y)) == want; ++y)
+                if (++count >= max) return count;
+            break;
+        case dir_left:
+            if (y < 0 || y >= height) {
+                for (; x >= 0 && outside_ink == want; --x)
+                    if (++count >= max) return count;
+            } else {
+                for (; x >= 0 && ink_at(x, y) == want; --x)
+                    if (++count >= max) return count;
+            }
+            break;
+        default:
+            if (y < 0 || y >= height) {
+                for (; x < width && outside_ink == want; ++x)
+                    if (++count >= max) return count;
+            } else {
+                for (; x < width && (x < 0 ? outside_ink : ink_at(x, y)) == want; ++x)
+                    if (++count >= max) return count;
+            }
+            break;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_ink, int direction) {
@@ -356,7 +402,7 @@ int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_i
     // at once, so only a background run that left the pixmap is lengthened.
     const int first = direction == dir_up ? 0 : direction == dir_down ? 1 : direction == dir_left ? 2 : 3;
     const bool want = want_ink != 0;
-    if (r.plain) return run_chain(p, x, y, max, want, first, PlainInk(p, threshold));
+    if (r.plain) return plain_run_chain(p, x, y, max, threshold, want, first);
     return run_chain(p, x, y, max, want, first, FilteredInk(r));
 }
 
@@ -496,6 +542,14 @@ size_t read_for_holes(HolesReading& r, int x0, int y0, int w, int h, const Pixma
         const uint8_t* row = p->data + int64_t{y} * p->width;
         int x = x0 - 1;
         for (; x < first; ++x) out[x - (x0 - 1)] = 1;
+        // The greys inside, eight at a time.
+        constexpr uint64_t grey_bits = 0xF8F8F8F8F8F8F8F8ull;
+        for (; end - x >= 8; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, 8);
+            word &= grey_bits;
+            std::memcpy(out + (x - (x0 - 1)), &word, 8);
+        }
         for (; x < end; ++x) out[x - (x0 - 1)] = row[x] & 0xF8;
         for (; x <= x0 + w; ++x) out[x - (x0 - 1)] = 1;
     }
