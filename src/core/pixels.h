@@ -75,6 +75,10 @@ inline int get_marks(const Pixmap* p, int x, int y) {
     return p->data[y * p->width + x] & 7;
 }
 
+// get_pixel of every pixel of the w x h rectangle at (x0, y0), row by row
+// into out (w * h bytes); the job's kept reads for p are looked up once.
+void read_greys(const Pixmap* p, int x0, int y0, int w, int h, uint8_t* out);
+
 // byte = (byte AND keep_mask) OR set_bits inside the pixmap; nothing outside.
 inline void set_pixel_bits(Pixmap* p, int x, int y, int keep_mask, int set_bits) {
     if (x < 0 || y < 0 || x >= p->width || y >= p->height) return;

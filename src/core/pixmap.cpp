@@ -148,6 +148,32 @@ int pattern_filter_read(const Pixmap* p, int x, int y) {
     }
 }
 
+void read_greys(const Pixmap* p, int x0, int y0, int w, int h, uint8_t* out) {
+    const int filter = current_job->pixel_filter;
+    FilterReads* const kept = filter != 0 ? filter_reads_of(p) : nullptr;
+    // The columns of the rectangle that lie inside the pixmap.
+    const int64_t first = std::clamp<int64_t>(-int64_t{x0}, 0, w);
+    const int64_t end = std::clamp<int64_t>(int64_t{p->width} - x0, first, w);
+    for (int i = 0; i < h; ++i, out += w) {
+        const int y = y0 + i;
+        if (y < 0 || y >= p->height) {
+            std::fill(out, out + w, static_cast<uint8_t>(outside_grey));
+            continue;
+        }
+        std::fill(out, out + first, static_cast<uint8_t>(outside_grey));
+        std::fill(out + end, out + w, static_cast<uint8_t>(outside_grey));
+        const uint8_t* row = p->data + static_cast<int64_t>(y) * p->width + x0;
+        if (filter == 0) {
+            for (int64_t j = first; j < end; ++j) out[j] = row[j] & 0xF8;
+            continue;
+        }
+        for (int64_t j = first; j < end; ++j) {
+            const int x = static_cast<int>(x0 + j);
+            out[j] = static_cast<uint8_t>(kept != nullptr && kept->holds(x, y) ? kept->at(x, y) : filtered_read(p, x, y, filter));
+        }
+    }
+}
+
 void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;

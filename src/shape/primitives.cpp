@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/pixels.h"
-#include "image/image_files.h"
 #include "shape/trace.h"
 
 namespace {
@@ -578,8 +577,8 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
     const int64_t w64 = w, h64 = h;
     const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
-    Pixmap copy{scratch.data(), 0, 0, 1};
-    if (copy_region(p, x0, y0, w, h, &copy, w64 * h64) != 0) return -1;
+    Pixmap copy{scratch.data(), w, h, 1};
+    read_greys(p, x0, y0, w, h, copy.data);
     const int connectivity = current_job->pixel_filter & 1;
     const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
 
@@ -595,9 +594,15 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
     // A single background pixel is a hole only in a tiny shape.
     const bool tiny = w64 * h64 <= 40;
     int holes = 0;
+    const bool settled_plain = current_job->pixel_filter == 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
-            if (!is_background(&copy, x, y, threshold) || get_marks(&copy, x, y) != 0) continue;
+            if (settled_plain) {
+                const uint8_t byte = copy.data[int64_t{y} * w + x];
+                if ((byte & 0xF8) < threshold || (byte & 7) != 0) continue;
+            } else if (!is_background(&copy, x, y, threshold) || get_marks(&copy, x, y) != 0) {
+                continue;
+            }
             int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
             const int area = trace_and_mark(&copy, x, y, hx0, hx1, hy0, hy1, threshold, 7, connectivity);
             if (area <= 1 && !tiny) continue;
@@ -648,8 +653,8 @@ int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int w = static_cast<int>(w64), h = static_cast<int>(h64);
     const Scratch scratch(2 * w64 * h64);
     if (scratch.data() == nullptr) return 0;
-    Pixmap copy{scratch.data(), 0, 0, 1};
-    if (copy_region(p, x0, y0, w, h, &copy, largest_copy) != 0) return -1;
+    Pixmap copy{scratch.data(), w, h, 1};
+    read_greys(p, x0, y0, w, h, copy.data);
     const int connectivity = current_job->pixel_filter & 1;
     const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
     int parts = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <random>
+#include <vector>
 
 #include "core/pixels.h"
 #include "test_support.h"
@@ -75,6 +76,35 @@ TEST(FilterReads, PatternFilterCountsNeighboursOutsideThePixmapAsDark) {
             }
         }
     }
+}
+
+// read_greys gives get_pixel of every pixel of a rectangle, inside the
+// pixmap and beyond it, with and without a filter and kept reads.
+TEST(FilterReads, ReadGreysGivesWhatGetPixelReads) {
+    std::mt19937 random(9);
+    JobScope s;
+    s.job.threshold = 160;
+    GreyPage page(19, 13);
+    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>((random() % 3 == 0 ? 16 : 232) | random() % 8);
+    Pixmap p = page.pixmap();
+    FilterReads reads;
+    for (int filter : {0, 1, 2}) {
+        for (bool kept : {false, true}) {
+            s.job.pixel_filter = filter;
+            settle_filter_reads(&reads, &p, 2, 12, 3, 9);
+            s.job.filter_reads[0] = kept ? &reads : nullptr;
+            for (const auto& [x0, y0, w, h] : std::vector<std::array<int, 4>>{
+                     {0, 0, 19, 13}, {-3, -2, 8, 6}, {14, 10, 9, 7}, {5, 4, 1, 1}, {-5, 3, 30, 2}, {20, 0, 3, 3}}) {
+                std::vector<uint8_t> greys(static_cast<size_t>(w) * h);
+                read_greys(&p, x0, y0, w, h, greys.data());
+                for (int i = 0; i < h; ++i)
+                    for (int j = 0; j < w; ++j)
+                        EXPECT_EQ(greys[static_cast<size_t>(i) * w + j], get_pixel(&p, x0 + j, y0 + i))
+                            << filter << " " << kept << " at " << x0 + j << "," << y0 + i;
+            }
+        }
+    }
+    s.job.filter_reads[0] = nullptr;
 }
 
 // Reads kept for a rectangle answer as the filter does, inside and outside
