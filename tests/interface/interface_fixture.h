@@ -45,8 +45,8 @@ inline std::string make_folder() {
 }
 
 inline void remove_folder(const std::string& dir) {
-    for (const std::string& n : folder_entries(dir)) std::remove((dir + "/" + n).c_str());
-    rmdir(dir.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 // What the inkread tool did: its exit status and what it printed.
