@@ -145,7 +145,13 @@ class Distributed(unittest.TestCase):
                 render([f"page {n} of the folder", "read on two workers"]).save(path)
                 paths.append(path)
             serial = [inkread.read(p).text for p in paths]
-            with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+            with LocalCluster(
+                n_workers=2,
+                threads_per_worker=1,
+                processes=True,
+                dashboard_address=None,
+                local_directory=os.path.join(folder, "workers"),
+            ) as cluster:
                 with Client(cluster) as client:
                     pages = inkread.distributed.read_files(paths, client)
                     all_pages = inkread.distributed.read_files(paths, client, all_pages=True)
