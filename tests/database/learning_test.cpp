@@ -23,11 +23,6 @@ namespace {
 
 const std::string unknown_marker = "#&*!@";
 
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
-
 class WholeRunTest : public DatabaseTest {
 protected:
     RenderedPage shapes = shapes_page();
@@ -45,16 +40,7 @@ protected:
         const std::string err_file = work + "stderr.txt";
         const std::string command = "cd '" + work + "' && cat answers.txt | " + INKREAD_CLI + " " + arguments +
                                     " 2>'" + err_file + "'";
-        ToolResult r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int raw = pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = read_file(err_file);
-        std::remove(err_file.c_str());
+        const ToolResult r = run_command(command, err_file);
         std::remove((work + "answers.txt").c_str());
         return r;
     }

@@ -73,7 +73,7 @@ TEST_F(BatchTest, ProgressOfEveryFile) {
     for (int workers : {1, 2}) {
         const ToolResult r = run_tool("-j " + std::to_string(workers) + " -x progress.txt p0.png p1.png p2.png");
         EXPECT_EQ(r.status, 0) << r.err;
-        const std::vector<std::string> lines = split(read_bytes(path("progress.txt")), '\n');
+        const std::vector<std::string> lines = split(read_file(path("progress.txt")), '\n');
         // Every page reports its phase 0 first and its phase 100 last.
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "   0   0"), 3) << workers;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), " 100   0"), 3) << workers;

@@ -59,7 +59,7 @@ protected:
 
     // A file of the call's own for one thread, read and removed.
     std::string take_file(const std::string& name) const {
-        const std::string bytes = read_bytes(path(name));
+        const std::string bytes = read_file(path(name));
         std::remove(path(name).c_str());
         return bytes;
     }

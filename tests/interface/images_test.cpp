@@ -67,7 +67,7 @@ TEST_F(InterfaceTest, EveryFormatGivesTheSamePage) {
     for (const char* name : {"page.gif", "palette.tif", "palette.bmp", "deep.png", "page.ppm", "plain.pgm"})
         cases.push_back({path(name), true});
     // A PNG under a JPEG name is found by its contents.
-    cases.push_back({write_bytes("png-named.jpg", read_bytes(png)), true});
+    cases.push_back({write_bytes("png-named.jpg", read_file(png)), true});
 
     const std::string expected_text = take(OCR(pgm.c_str(), -1));
     for (const Case& c : cases) {
@@ -209,12 +209,12 @@ TEST_F(InterfaceTest, RectanglesAreCutWhereTheyLieInEveryFormat) {
 
 TEST_F(InterfaceTest, BadFilesGiveTheirErrorTexts) {
     const GreyPage page = sample_page();
-    const std::string png = read_bytes(save_with_devil(page, IL_PNG, "page.png"));
-    const std::string tif = read_bytes(save_with_devil(page, IL_TIF, "page.tif"));
-    const std::string pgm = read_bytes(save_pgm(page, "page.pgm"));
+    const std::string png = read_file(save_with_devil(page, IL_PNG, "page.png"));
+    const std::string tif = read_file(save_with_devil(page, IL_TIF, "page.tif"));
+    const std::string pgm = read_file(save_pgm(page, "page.pgm"));
     // Two frames as large as the picture, then the picture made narrower.
     convert("page.pgm page.pgm frames.gif");
-    std::string gif = read_bytes(path("frames.gif"));
+    std::string gif = read_file(path("frames.gif"));
     gif[6] = 10, gif[7] = 0;
     write_bytes("frame-outside.gif", gif);
     const std::vector<std::string> files = {

@@ -49,12 +49,6 @@ inline void remove_folder(const std::string& dir) {
     std::filesystem::remove_all(dir, ignored);
 }
 
-// What the inkread tool did: its exit status and what it printed.
-struct ToolResult {
-    int status = -1;
-    std::string out, err;
-};
-
 class InterfaceTest : public ::testing::Test {
 protected:
     std::string work;  // the test's own image files
@@ -78,17 +72,7 @@ protected:
         const std::string err_file = path("stderr.txt");
         const std::string command = "cd '" + work + "' && " + INKREAD_CLI + " " + arguments + " <'" + input +
                                     "' 2>'" + err_file + "'";
-        ToolResult r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int raw = pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = read_bytes(err_file);
-        std::remove(err_file.c_str());
-        return r;
+        return run_command(command, err_file);
     }
 
 
@@ -154,16 +138,6 @@ protected:
         return write_bytes(name, bytes);
     }
 
-    std::string read_bytes(const std::string& file) const {
-        std::string bytes;
-        if (FILE* f = std::fopen(file.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-            std::fclose(f);
-        }
-        return bytes;
-    }
 };
 
 // What a reader of the page sees: its size and the bounding box of its ink

@@ -83,7 +83,7 @@ TEST_F(StructuredTest, TheBytesOfAFileReadAsTheFile) {
     const RenderedPage r = rendered_prose();
     for (const std::string& file : {save_with_devil(r.page, IL_PNG, "page.png"), save_pgm(r.page, "page.pgm")}) {
         SCOPED_TRACE(file);
-        const std::string bytes = read_bytes(file);
+        const std::string bytes = read_file(file);
         const std::vector<inkread::Page> pages = inkread::read_encoded(bytes.data(), bytes.size());
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(pages[0].text, inkread::read_file(file)[0].text);

@@ -55,7 +55,7 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
 TEST_F(ToolTest, TheSamplePageLineByLine) {
     // The page the README's first command reads, against its whole text.
     const std::string sample = std::string(INKREAD_SOURCE_DIR) + "/samples/page";
-    std::vector<std::string> expected = split_lines(read_bytes(sample + ".txt"));
+    std::vector<std::string> expected = split_lines(read_file(sample + ".txt"));
     // The bar code lies on no text line: its line comes before the text lines.
     const auto code = std::find_if(expected.begin(), expected.end(), [](const std::string& l) { return l[0] == '['; });
     ASSERT_NE(code, expected.end());
@@ -119,8 +119,8 @@ TEST_F(ToolTest, OutputAndMessagesToFiles) {
     const ToolResult redirected = run_tool("-o out.txt -e err.txt a.png missing.png");
     EXPECT_EQ(redirected.status, 1);
     EXPECT_EQ(redirected.out, "");
-    EXPECT_EQ(read_bytes(path("out.txt")), "==> a.png <==\n" + direct.out);
-    EXPECT_EQ(read_bytes(path("err.txt")), "inkread: missing.png: Failed to load image: could not open file\n");
+    EXPECT_EQ(read_file(path("out.txt")), "==> a.png <==\n" + direct.out);
+    EXPECT_EQ(read_file(path("err.txt")), "inkread: missing.png: Failed to load image: could not open file\n");
 }
 
 }  // namespace

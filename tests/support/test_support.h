@@ -1,9 +1,13 @@
 #pragma once
 // Helpers shared by the tests: tiny bitmaps drawn as strings, a job set up
 // as the current one, and engine runs on rendered pages.
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,16 +69,44 @@ inline EngineResult run_engine_on(const GreyPage& page, std::vector<std::string>
     return r;
 }
 
-// Splits a text into its lines (at "\r\n" or "\n"); a final line end makes no extra line.
+// Runs a command by the shell, its standard output appended to out; the raw
+// status pclose gives, or -1 when it could not be started.
+inline int run_reading_output(const std::string& command, std::string* out) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out->append(buffer, n);
+    return pclose(pipe);
+}
+
 // Standard output of a command run by the shell.
 inline std::string command_output(const std::string& command) {
     std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
+    run_reading_output(command, &out);
     return out;
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// What a command did: its exit status, its standard output and its standard error.
+struct ToolResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs a command by the shell that sends its standard error to err_file; the
+// file is read and removed.
+inline ToolResult run_command(const std::string& command, const std::string& err_file) {
+    ToolResult r;
+    const int raw = run_reading_output(command, &r.out);
+    r.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = read_file(err_file);
+    std::remove(err_file.c_str());
+    return r;
 }
 
 #ifdef INKREAD_CLI
@@ -84,6 +116,7 @@ inline std::string tool_output(const std::string& arguments) {
 }
 #endif
 
+// Splits a text into its lines (at "\r\n" or "\n"); a final line end makes no extra line.
 inline std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
