@@ -90,23 +90,6 @@ void draw(const Box* b, int t) {
     }
 }
 
-struct Named {
-    const char* name;
-    int (*recognise)(GlyphContext*);
-};
-
-const Named recognisers[] = {
-    {"e", recognise_e},   {"f", recognise_f},   {"b", recognise_b},   {"d", recognise_d},
-    {"F", recognise_F},   {"u", recognise_u},   {"mu", recognise_mu}, {"v", recognise_v},
-    {"r", recognise_r},   {"m", recognise_m},   {"t", recognise_t},   {"s", recognise_s},
-    {"g", recognise_g},   {"x", recognise_x},   {"y", recognise_y},   {"z", recognise_z},
-    {"w", recognise_w},   {"a", recognise_a},   {"c", recognise_c},   {"L", recognise_L},
-    {"o", recognise_o},   {"p", recognise_p},   {"q", recognise_q},   {"ij", recognise_ij},
-    {"n", recognise_n},   {"M", recognise_M},   {"N", recognise_N},   {"h", recognise_h},
-    {"H", recognise_H},   {"k", recognise_k},   {"K", recognise_K},   {"digit", recognise_digit},
-    {"brackets", recognise_brackets}, {"signs", recognise_signs}, {"rare", recognise_rare},
-};
-
 Box fresh(const Box* b) {
     Box c = box_copy(b);
     c.candidate_count = 0;
@@ -147,7 +130,7 @@ void ask(const Box* original, int t) {
             const int lc = recognise_l(&l, &glyph, t + dt) & 0xFFFF;
             if (l.candidate_count > 0 || lc != unknown_code)
                 std::printf("    l: %s,%s\n", code_text(lc).c_str(), candidates_text(&l).c_str());
-            for (const Named& n : recognisers) {
+            for (const NamedRecogniser& n : recogniser_chain) {
                 Box c = fresh(&b);
                 GlyphContext g = glyph_context(&c, &glyph, t + dt);
                 const int code = n.recognise(&g) & 0xFFFF;

@@ -62,41 +62,7 @@ int ask_recognisers(GlyphContext* g) {
     auto ask = [&](int (*recognise)(GlyphContext*)) {
         if (r == unknown_code || !is_certain(g->box)) r = recognise(g) & 0xFFFF;
     };
-    ask(recognise_e);   //  1 e, E
-    ask(recognise_f);   //  2 f
-    ask(recognise_b);   //  3 B, b
-    ask(recognise_d);   //  4 D, d
-    ask(recognise_F);   //  5 F
-    ask(recognise_u);   //  6 U, u
-    ask(recognise_mu);  //  7 micro sign
-    ask(recognise_v);   //  8 V, v
-    ask(recognise_r);   //  9 R, r
-    ask(recognise_m);   // 10 m
-    ask(recognise_t);   // 11 T, t
-    ask(recognise_s);   // 12 S, s
-    ask(recognise_g);   // 13 G, g
-    ask(recognise_x);   // 14 x, X
-    ask(recognise_y);   // 15 Y, y
-    ask(recognise_z);   // 16 Z, z
-    ask(recognise_w);   // 17 W, w
-    ask(recognise_a);   // 18 A, a
-    ask(recognise_c);   // 19 C, c, G
-    ask(recognise_L);   // 20 L
-    ask(recognise_o);   // 21 O, o
-    ask(recognise_p);   // 22 P, p
-    ask(recognise_q);   // 23 Q, q
-    ask(recognise_ij);  // 24 I, i, J, j
-    ask(recognise_n);   // 25 n
-    ask(recognise_M);   // 26 M
-    ask(recognise_N);   // 27 N
-    ask(recognise_h);   // 28 h
-    ask(recognise_H);   // 29 H
-    ask(recognise_k);   // 30 k
-    ask(recognise_K);   // 31 K
-    ask(recognise_digit);  // 32 digits
-    ask(recognise_brackets);  // 33 / \ { } and other strokes
-    ask(recognise_signs);     // 34 ! $ & * + ? at sign, section sign, sharp s
-    ask(recognise_rare);      // 35 ligatures and rare signs
+    for (const NamedRecogniser& n : recogniser_chain) ask(n.recognise);
     return r;
 }
 

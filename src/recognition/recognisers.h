@@ -61,3 +61,48 @@ int recognise_q(GlyphContext* context);
 
 // letter_a.cpp
 int recognise_a(GlyphContext* context);
+
+// The recognisers that take the glyph context, in the order the dispatcher
+// asks them, with what each can propose; tools and tests ask them one by one.
+struct NamedRecogniser {
+    const char* name;
+    int (*recognise)(GlyphContext*);
+};
+
+inline constexpr NamedRecogniser recogniser_chain[] = {
+    {"e", recognise_e},          // e, E
+    {"f", recognise_f},          // f
+    {"b", recognise_b},          // B, b
+    {"d", recognise_d},          // D, d
+    {"F", recognise_F},          // F
+    {"u", recognise_u},          // U, u
+    {"mu", recognise_mu},        // micro sign
+    {"v", recognise_v},          // V, v
+    {"r", recognise_r},          // R, r
+    {"m", recognise_m},          // m
+    {"t", recognise_t},          // T, t
+    {"s", recognise_s},          // S, s
+    {"g", recognise_g},          // G, g
+    {"x", recognise_x},          // x, X
+    {"y", recognise_y},          // Y, y
+    {"z", recognise_z},          // Z, z
+    {"w", recognise_w},          // W, w
+    {"a", recognise_a},          // A, a
+    {"c", recognise_c},          // C, c, G
+    {"L", recognise_L},          // L
+    {"o", recognise_o},          // O, o
+    {"p", recognise_p},          // P, p
+    {"q", recognise_q},          // Q, q
+    {"ij", recognise_ij},        // I, i, J, j
+    {"n", recognise_n},          // n
+    {"M", recognise_M},          // M
+    {"N", recognise_N},          // N
+    {"h", recognise_h},          // h
+    {"H", recognise_H},          // H
+    {"k", recognise_k},          // k
+    {"K", recognise_K},          // K
+    {"digit", recognise_digit},  // digits
+    {"brackets", recognise_brackets},  // / \ { } and other strokes
+    {"signs", recognise_signs},  // ! $ & * + ? at sign, section sign, sharp s
+    {"rare", recognise_rare},    // ligatures and rare signs
+};

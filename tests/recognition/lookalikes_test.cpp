@@ -25,24 +25,6 @@ const char* const singles = "0Oo5S2Z8Bnuhb1lImd";
 const char* const pairs[] = {"rn", "cl"};
 const int sizes[] = {12, 14, 16, 24, 40};
 
-struct Named {
-    const char* name;
-    int (*recognise)(GlyphContext*);
-};
-
-// The recognisers of the dispatcher's chain, each asked alone.
-const Named recognisers[] = {
-    {"e", recognise_e},       {"f", recognise_f},       {"b", recognise_b},     {"d", recognise_d},
-    {"F", recognise_F},       {"u", recognise_u},       {"mu", recognise_mu},   {"v", recognise_v},
-    {"r", recognise_r},       {"m", recognise_m},       {"t", recognise_t},     {"s", recognise_s},
-    {"g", recognise_g},       {"x", recognise_x},       {"y", recognise_y},     {"z", recognise_z},
-    {"w", recognise_w},       {"a", recognise_a},       {"c", recognise_c},     {"L", recognise_L},
-    {"o", recognise_o},       {"p", recognise_p},       {"q", recognise_q},     {"ij", recognise_ij},
-    {"n", recognise_n},       {"M", recognise_M},       {"N", recognise_N},     {"h", recognise_h},
-    {"H", recognise_H},       {"k", recognise_k},       {"K", recognise_K},     {"digit", recognise_digit},
-    {"brackets", recognise_brackets}, {"signs", recognise_signs}, {"rare", recognise_rare},
-};
-
 // The characters a recogniser is certain of for the glyph, other than the
 // glyph's own (the l recogniser, asked first by the dispatcher, included).
 // Every recogniser is asked on a fresh copy of the glyph.
@@ -61,7 +43,7 @@ std::string certain_others(const TestGlyph& g, const std::string& own) {
         }
     };
     ask([](TestGlyph& c) { recognise_l(&c.box, &c.image, c.context.threshold); });
-    for (const Named& r : recognisers) ask([&](TestGlyph& c) { r.recognise(&c.context); });
+    for (const NamedRecogniser& r : recogniser_chain) ask([&](TestGlyph& c) { r.recognise(&c.context); });
     std::string out;
     for (int c : found) out += static_cast<char>(c);
     return out;
