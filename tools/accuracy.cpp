@@ -37,17 +37,6 @@ constexpr int words_per_line = 6;      // words (or numbers) per line of the --c
 constexpr unsigned default_seed = 7;   // fixed, so that runs are comparable
 constexpr int shown_confusions = 40;   // lines of the confusion list
 
-struct Font {
-    const char* name;
-    const char* path;
-};
-
-const Font test_fonts[] = {
-    {"DejaVuSans", fonts::dejavu_sans},         {"DejaVuSerif", fonts::dejavu_serif},
-    {"LiberationSans", fonts::liberation_sans}, {"LiberationSerif", fonts::liberation_serif},
-    {"LiberationMono", fonts::liberation_mono},
-};
-
 struct Options {
     std::string chars;                 // --chars: the word-grid page of these characters
     std::vector<std::string> kinds;    // prose, digits, symbols, real
@@ -155,23 +144,6 @@ std::u32string comparable(const std::u32string& text, bool keep_blanks) {
     return out;
 }
 
-std::string to_utf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // One edit of the alignment: a substitution, a lost expected character (read
 // empty) or an extra read character (expected empty). 0 stands for empty.
 using Confusion = std::pair<char32_t, char32_t>;
@@ -249,7 +221,7 @@ std::string shown(char32_t c) {
     if (c == 0) return "(none)";
     if (c == U' ') return "' '";
     if (c == U'\n') return "'\\n'";
-    return to_utf8(std::u32string(1, c));
+    return u32_to_utf8(std::u32string(1, c));
 }
 
 // Degrades a rendered page like a poor scan; the seed varies the details.
@@ -333,7 +305,7 @@ std::vector<Page> plan(const Options& o) {
                         const std::vector<std::string>& conditions) {
         if (!o.sizes.empty()) sizes = o.sizes;
         for (const std::string& condition : conditions)
-            for (const Font& font : test_fonts) {
+            for (const TestFont& font : test_fonts) {
                 if (!o.font.empty() && o.font != font.name) continue;
                 for (int size : sizes) {
                     Page p;
@@ -524,7 +496,7 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-16s %4d %-9s %6ld %6zu %7.2f %s\n", p.kind.c_str(), p.font.c_str(), p.size,
                     p.condition.c_str(), s.chars, s.edits.size(), rate(static_cast<long>(s.edits.size()), s.chars),
                     confusion_list(confusions, 8, " ").c_str());
-        if (o.show) std::printf("  expected:\n%s\n  read:\n%s\n", to_utf8(p.expected).c_str(), to_utf8(p.read).c_str());
+        if (o.show) std::printf("  expected:\n%s\n  read:\n%s\n", u32_to_utf8(p.expected).c_str(), u32_to_utf8(p.read).c_str());
         Sum& sum = sums[p.kind + " " + p.condition];
         sum.chars += s.chars;
         sum.errors += static_cast<long>(s.edits.size());

@@ -38,27 +38,12 @@ const FontName font_names[] = {
     {"LiberationSerif", fonts::liberation_serif}, {"LiberationMono", fonts::liberation_mono},
 };
 
-std::string utf8(int c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 std::string code_text(int c) {
     if (c == unknown_code) return "?";
     if (c == picture_code) return "<pic>";
     if (c == 32) return "' '";
     if (c == 10) return "\\n";
-    return utf8(c);
+    return u32_to_utf8(std::u32string(1, static_cast<char32_t>(c)));
 }
 
 std::string candidates_text(const Box* b) {

@@ -30,6 +30,18 @@ inline const char* const liberation_serif = "/usr/share/fonts/truetype/liberatio
 inline const char* const liberation_mono = "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf";
 }  // namespace fonts
 
+// The five fonts the accuracy figures are measured in, by name.
+struct TestFont {
+    const char* name;
+    const char* path;
+};
+
+inline constexpr TestFont test_fonts[] = {
+    {"DejaVuSans", fonts::dejavu_sans},         {"DejaVuSerif", fonts::dejavu_serif},
+    {"LiberationSans", fonts::liberation_sans}, {"LiberationSerif", fonts::liberation_serif},
+    {"LiberationMono", fonts::liberation_mono},
+};
+
 struct RenderOptions {
     int pixel_size = 32;        // FreeType pixel size (about the distance from descender to ascender)
     int margin = 40;            // white border on every side, in pixels
@@ -91,3 +103,5 @@ std::string make_temp_folder();
 
 // Decodes UTF-8 into code points.
 std::u32string utf8_to_u32(const std::string& text);
+// Encodes code points as UTF-8.
+std::string u32_to_utf8(const std::u32string& text);

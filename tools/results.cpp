@@ -34,17 +34,6 @@
 
 namespace {
 
-struct Font {
-    const char* name;
-    const char* path;
-};
-
-const Font test_fonts[] = {
-    {"DejaVuSans", fonts::dejavu_sans},         {"DejaVuSerif", fonts::dejavu_serif},
-    {"LiberationSans", fonts::liberation_sans}, {"LiberationSerif", fonts::liberation_serif},
-    {"LiberationMono", fonts::liberation_mono},
-};
-
 // One page read with one set of options.
 struct Page {
     std::string name;
@@ -89,7 +78,7 @@ std::vector<Page> pages() {
         p.name = std::move(name), p.mode = std::move(mode), p.render = std::move(render);
         list.push_back(std::move(p));
     };
-    for (const Font& f : test_fonts) {
+    for (const TestFont& f : test_fonts) {
         const std::string font = f.name;
         for (int size : {20, 40})
             add("prose-" + font + "-" + std::to_string(size), "0", [=] { return rendered(f.path, texts::prose(), size); });

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,19 +25,9 @@
 
 namespace rendered {
 
-struct Font {
-    const char* name;
-    const char* path;
-};
+using Font = TestFont;
 
-inline const std::vector<Font>& test_fonts() {
-    static const std::vector<Font> list = {
-        {"DejaVuSans", fonts::dejavu_sans},         {"DejaVuSerif", fonts::dejavu_serif},
-        {"LiberationSans", fonts::liberation_sans}, {"LiberationSerif", fonts::liberation_serif},
-        {"LiberationMono", fonts::liberation_mono},
-    };
-    return list;
-}
+inline std::span<const Font> test_fonts() { return ::test_fonts; }
 
 inline const std::vector<int>& test_sizes() {
     static const std::vector<int> list = {24, 40};

@@ -73,21 +73,6 @@ std::vector<bool> matched(const std::u32string& expected, const std::u32string& 
     return ok;
 }
 
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 struct Count {
     int seen = 0, read = 0;
 };
@@ -179,10 +164,10 @@ TEST(SignsPage, ReadThroughTheTool) {
             int seen = 0, read = 0;
             for (const auto& [c, n] : counts) {
                 seen += n.seen, read += n.read;
-                if (n.read < n.seen) unread += " " + utf8(c) + std::to_string(n.seen - n.read);
+                if (n.read < n.seen) unread += " " + u32_to_utf8(std::u32string(1, c)) + std::to_string(n.seen - n.read);
                 if (checked.find(c) == std::u32string::npos) continue;
                 const Exception* e = find_exception(font.name, size, c);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + utf8(c) + " read " +
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + u32_to_utf8(std::u32string(1, c)) + " read " +
                              std::to_string(n.read) + " of " + std::to_string(n.seen) + "; read text:\n" + text);
                 if (e == nullptr) {
                     EXPECT_EQ(n.read, n.seen);
