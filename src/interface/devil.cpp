@@ -62,15 +62,19 @@ bool gif_frames_outside(const char* file) {
     return check_gif_frames(bytes) == GifFrames::outside;
 }
 
+// Reads the anymap from the stream into the grey page.
+bool read_anymap_stream(FILE* in, PageImage& page, std::string& detail) {
+    const Status s = read_pnm_stream(in, "", page);
+    if (s.ok()) return true;
+    // The reader names the file first; the caller names it already.
+    detail = s.reason.rfind(": ", 0) == 0 ? s.reason.substr(2) : s.reason;
+    return false;
+}
+
 // Reads the anymap from the stream and makes it DevIL's bound image.
 bool load_anymap_stream(FILE* in, std::string& detail) {
     PageImage page;
-    const Status s = read_pnm_stream(in, "", page);
-    if (!s.ok()) {
-        // The reader names the file first; the caller names it already.
-        detail = s.reason.rfind(": ", 0) == 0 ? s.reason.substr(2) : s.reason;
-        return false;
-    }
+    if (!read_anymap_stream(in, page, detail)) return false;
     if (!ilTexImage(page.pixmap.width, page.pixmap.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, page.pixels.data())) {
         detail = devil_error_text();
         return false;
@@ -79,13 +83,20 @@ bool load_anymap_stream(FILE* in, std::string& detail) {
     return true;
 }
 
-bool load_anymap(const char* file, std::string& detail) {
+// The anymap file opened for reading; on failure detail receives the reason.
+File open_anymap(const char* file, std::string& detail) {
     File in(std::fopen(file, "rb"));
-    if (!in) {
-        detail = std::strerror(errno);
-        return false;
-    }
-    return load_anymap_stream(in.get(), detail);
+    if (!in) detail = std::strerror(errno);
+    return in;
+}
+
+bool load_anymap(const char* file, std::string& detail) {
+    const File in = open_anymap(file, detail);
+    return in && load_anymap_stream(in.get(), detail);
+}
+
+bool anymap_by_type(const char* file, int type) {
+    return type == IL_PNM || (type == -1 && is_anymap(file_head(file, 4)));
 }
 
 bool load_with_devil(const char* file, int type, std::string& detail) {
@@ -146,7 +157,7 @@ bool load_image(const char* file, int type, std::string& detail) {
         detail = "a GIF frame reaches beyond the picture";
         return false;
     }
-    const bool anymap = type == IL_PNM || (type == -1 && is_anymap(head));
+    const bool anymap = anymap_by_type(file, type);
     const bool loaded = anymap ? load_anymap(file, detail) : load_with_devil(file, type, detail);
     if (!loaded) return false;
     make_savable();
@@ -189,6 +200,13 @@ std::string devil_error_text() {
     clear_errors();
     const char* text = iluErrorString(error);
     return text != nullptr ? text : "";
+}
+
+bool is_anymap_file(const char* file, int type) { return file != nullptr && anymap_by_type(file, type); }
+
+bool read_anymap(const char* file, PageImage& page, std::string& detail) {
+    const File in = open_anymap(file, detail);
+    return in && read_anymap_stream(in.get(), page, detail);
 }
 
 bool devil_page(PageImage& page) {

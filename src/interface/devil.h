@@ -35,6 +35,14 @@ struct DevilImage {
 // DevIL. On failure detail receives the reason.
 bool load_image(const char* file, int type, std::string& detail);
 
+// Whether the page reader reads the file itself: an anymap by its first
+// bytes (type -1) or by its type.
+bool is_anymap_file(const char* file, int type);
+
+// Reads an anymap file into the grey page without DevIL, as load_image
+// would have handed it on; on failure detail receives the reason.
+bool read_anymap(const char* file, PageImage& page, std::string& detail);
+
 // Loads an image file held in memory (its bytes), as load_image loads a file.
 bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail);
 

@@ -32,6 +32,12 @@ InterfaceText no_temp_file(const TempFile& page) {
     return failure("#ERROR: Failed to create a temporary file", std::strerror(page.error));
 }
 
+// A page's failure names the page when the reader did not say more.
+InterfaceText failed_page(InterfaceText text, ILuint k) {
+    if (text.detail.empty()) text.detail = "page " + std::to_string(k + 1);
+    return text;
+}
+
 // Reads every page of the loaded image, the first one active.
 InterfaceText read_pages(DevilImage& image, const EngineOptions& options, const PageReader& read) {
     std::string pages;
@@ -42,10 +48,7 @@ InterfaceText read_pages(DevilImage& image, const EngineOptions& options, const 
         if (!devil_page(page)) return failure(devil_error_text());
         image.release();
         InterfaceText text = read(page, options);
-        if (text.failed) {
-            if (text.detail.empty()) text.detail = "page " + std::to_string(k + 1);
-            return text;
-        }
+        if (text.failed) return failed_page(std::move(text), k);
         // A page without text adds nothing, not even a separator.
         if (!text.text.empty()) {
             if (!pages.empty()) pages += page_separator;
@@ -149,7 +152,11 @@ const PageReader& default_reader() {
 InterfaceText recognise_image(const char* file, int type, const EngineOptions& options, const PageReader& read) {
     if (file == nullptr) return failure("#ERROR: No input image");
     PageImage page;
-    {
+    if (is_anymap_file(file, type)) {
+        // The page reader reads anymaps itself, the page goes to the engine as it is.
+        std::string detail;
+        if (!read_anymap(file, page, detail)) return failure("#ERROR: Failed to load image", detail);
+    } else {
         DevilImage image;
         std::string detail;
         if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
@@ -162,6 +169,14 @@ InterfaceText recognise_image(const char* file, int type, const EngineOptions& o
 
 InterfaceText recognise_pages(const char* file, int type, const EngineOptions& options, const PageReader& read) {
     if (file == nullptr) return failure("#ERROR: No input image");
+    if (is_anymap_file(file, type)) {
+        // An anymap holds one page.
+        PageImage page;
+        std::string detail;
+        if (!read_anymap(file, page, detail)) return failure("#ERROR: Failed to load image", detail);
+        InterfaceText text = read(page, options);
+        return text.failed ? failed_page(std::move(text), 0) : text;
+    }
     DevilImage image;
     std::string detail;
     if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
