@@ -9,7 +9,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/inkread.h ${PROJECT_SOURCE_DIR}/incl
 install(TARGETS inkread_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/cli/inkread.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 
-# pkg-config: the library links DevIL itself, so users name only inkread. The
+# pkg-config: the library loads DevIL itself when an image needs it, so users name only inkread. The
 # prefix is found from the file's own place, so the tree can be moved.
 file(RELATIVE_PATH INKREAD_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" INKREAD_PC_TO_PREFIX "${INKREAD_PC_TO_PREFIX}")

@@ -7,8 +7,6 @@
 // is handed to DevIL as an image.
 #include "interface/devil.h"
 
-#include <IL/ilu.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
@@ -23,16 +21,16 @@
 namespace {
 
 void set_states() {
-    ilInit();
-    iluInit();
-    ilEnable(IL_FILE_OVERWRITE);
+    devil().ilInit();
+    devil().iluInit();
+    devil().ilEnable(IL_FILE_OVERWRITE);
     // Without this BMP and palette TIFF images come bottom-up and a crop cuts the wrong rows.
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+    devil().ilEnable(IL_ORIGIN_SET);
+    devil().ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
 }
 
 void clear_errors() {
-    while (ilGetError() != IL_NO_ERROR) {
+    while (devil().ilGetError() != IL_NO_ERROR) {
     }
 }
 
@@ -75,11 +73,11 @@ bool read_anymap_stream(FILE* in, PageImage& page, std::string& detail) {
 bool load_anymap_stream(FILE* in, std::string& detail) {
     PageImage page;
     if (!read_anymap_stream(in, page, detail)) return false;
-    if (!ilTexImage(page.pixmap.width, page.pixmap.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, page.pixels.data())) {
+    if (!devil().ilTexImage(page.pixmap.width, page.pixmap.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, page.pixels.data())) {
         detail = devil_error_text();
         return false;
     }
-    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+    devil().ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
     return true;
 }
 
@@ -101,17 +99,17 @@ bool anymap_by_type(const char* file, int type) {
 
 bool load_with_devil(const char* file, int type, std::string& detail) {
     if (type != -1) {
-        if (ilLoad(static_cast<ILenum>(type), file)) return true;
+        if (devil().ilLoad(static_cast<ILenum>(type), file)) return true;
         detail = devil_error_text();
         return false;
     }
-    if (ilLoadImage(file)) return true;
+    if (devil().ilLoadImage(file)) return true;
     detail = devil_error_text();
     // ilLoadImage goes by the file's ending; the contents may tell another type.
-    const ILenum determined = ilDetermineType(file);
+    const ILenum determined = devil().ilDetermineType(file);
     if (determined == IL_TYPE_UNKNOWN || determined == IL_PNM) return false;
     clear_errors();
-    return ilLoad(determined, file) == IL_TRUE;
+    return devil().ilLoad(determined, file) == IL_TRUE;
 }
 
 }  // namespace
@@ -122,14 +120,16 @@ std::mutex& devil_mutex() {
 }
 
 DevilImage::DevilImage() : lock(devil_mutex()) {
+    if (!devil_loaded()) return;  // load_image says why
     set_states();
-    ilGenImages(1, &id);
-    ilBindImage(id);
+    devil().ilGenImages(1, &id);
+    devil().ilBindImage(id);
 }
 
 DevilImage::~DevilImage() {
+    if (!devil_loaded()) return;
     if (!lock.owns_lock()) lock.lock();
-    ilDeleteImages(1, &id);
+    devil().ilDeleteImages(1, &id);
 }
 
 void DevilImage::release() { lock.unlock(); }
@@ -137,16 +137,17 @@ void DevilImage::release() { lock.unlock(); }
 void DevilImage::resume() {
     lock.lock();
     set_states();
-    ilBindImage(id);
+    devil().ilBindImage(id);
 }
 
 void DevilImage::renew() {
-    ilDeleteImages(1, &id);
-    ilGenImages(1, &id);
-    ilBindImage(id);
+    devil().ilDeleteImages(1, &id);
+    devil().ilGenImages(1, &id);
+    devil().ilBindImage(id);
 }
 
 bool load_image(const char* file, int type, std::string& detail) {
+    if (!devil_loaded(&detail)) return false;
     clear_errors();
     if (file == nullptr) {
         detail = "no file name";
@@ -165,6 +166,7 @@ bool load_image(const char* file, int type, std::string& detail) {
 }
 
 bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail) {
+    if (!devil_loaded(&detail)) return false;
     clear_errors();
     if (bytes.empty()) {
         detail = "no bytes";
@@ -180,7 +182,7 @@ bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail) {
         File in(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
         loaded = in != nullptr && load_anymap_stream(in.get(), detail);
     } else {
-        loaded = ilLoadL(IL_TYPE_UNKNOWN, bytes.data(), static_cast<ILuint>(bytes.size())) == IL_TRUE;
+        loaded = devil().ilLoadL(IL_TYPE_UNKNOWN, bytes.data(), static_cast<ILuint>(bytes.size())) == IL_TRUE;
         if (!loaded) detail = devil_error_text();
     }
     if (!loaded) return false;
@@ -191,14 +193,14 @@ bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail) {
 void make_savable() {
     // A crop drops the palette and the save that follows crashes; PNM is not
     // written from 16-bit images.
-    if (ilGetInteger(IL_IMAGE_FORMAT) == IL_COLOUR_INDEX || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE)
-        ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+    if (devil().ilGetInteger(IL_IMAGE_FORMAT) == IL_COLOUR_INDEX || devil().ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE)
+        devil().ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
 }
 
 std::string devil_error_text() {
-    const ILenum error = ilGetError();
+    const ILenum error = devil().ilGetError();
     clear_errors();
-    const char* text = iluErrorString(error);
+    const char* text = devil().iluErrorString(error);
     return text != nullptr ? text : "";
 }
 
@@ -210,15 +212,15 @@ bool read_anymap(const char* file, PageImage& page, std::string& detail) {
 }
 
 bool devil_page(PageImage& page) {
-    const int width = ilGetInteger(IL_IMAGE_WIDTH), height = ilGetInteger(IL_IMAGE_HEIGHT);
+    const int width = devil().ilGetInteger(IL_IMAGE_WIDTH), height = devil().ilGetInteger(IL_IMAGE_HEIGHT);
     if (width <= 0 || height <= 0) return false;
-    const bool grey = ilGetInteger(IL_IMAGE_FORMAT) == IL_LUMINANCE && ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE;
-    if (!grey && !ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return false;
-    const ILubyte* data = ilGetData();
+    const bool grey = devil().ilGetInteger(IL_IMAGE_FORMAT) == IL_LUMINANCE && devil().ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE;
+    if (!grey && !devil().ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return false;
+    const ILubyte* data = devil().ilGetData();
     if (data == nullptr) return false;
     const size_t w = static_cast<size_t>(width);
     page.pixels.resize(w * static_cast<size_t>(height));
-    const bool bottom_up = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
+    const bool bottom_up = devil().ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
     for (int y = 0; y < height; ++y) {
         const size_t source_row = static_cast<size_t>(bottom_up ? height - 1 - y : y);
         uint8_t* out = page.pixels.data() + static_cast<size_t>(y) * w;

@@ -1,17 +1,17 @@
 #pragma once
 // One DevIL image for the length of a call, with the DevIL lock held while
 // DevIL is in use.
-#include <IL/il.h>
-
 #include <cstdint>
 #include <mutex>
 #include <span>
 #include <string>
 
 #include "image/image_files.h"
+#include "interface/devil_api.h"
 
 // Takes the lock, initialises DevIL, sets its states and binds a new image;
-// deletes the image (under the lock) when it goes out of scope.
+// deletes the image (under the lock) when it goes out of scope. When DevIL
+// cannot be loaded it holds nothing, and load_image fails with the reason.
 struct DevilImage {
     std::unique_lock<std::mutex> lock;
     ILuint id = 0;

@@ -3,9 +3,6 @@
 // have read it from an anymap, and the engine reads it. A file of several
 // images is read page by page. DevIL is used under its lock; the engine runs
 // outside it, so two threads can read two pages at once.
-#include <IL/il.h>
-#include <IL/ilu.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +38,7 @@ InterfaceText failed_page(InterfaceText text, ILuint k) {
 // Reads every page of the loaded image, the first one active.
 InterfaceText read_pages(DevilImage& image, const EngineOptions& options, const PageReader& read) {
     std::string pages;
-    if (!ilActiveImage(0)) return {};
+    if (!devil().ilActiveImage(0)) return {};
     for (ILuint k = 0;; ++k) {
         make_savable();
         PageImage page;
@@ -55,7 +52,7 @@ InterfaceText read_pages(DevilImage& image, const EngineOptions& options, const 
             pages += text.text;
         }
         image.resume();
-        if (!ilActiveImage(k + 1)) break;
+        if (!devil().ilActiveImage(k + 1)) break;
     }
     return success(std::move(pages));
 }
@@ -72,12 +69,12 @@ InterfaceText region_through_jpeg(DevilImage& image, const char* file, int type,
     if (!load_image(file, type, detail))
         return failure(type == -1 ? "#ERROR: Image processing error [1]. " : "#ERROR: Image processing error [2]. ",
                        detail);
-    if (!ilSave(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [3]. ", devil_error_text());
+    if (!devil().ilSave(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [3]. ", devil_error_text());
     image.renew();
-    while (ilGetError() != IL_NO_ERROR) {
+    while (devil().ilGetError() != IL_NO_ERROR) {
     }
-    if (!ilLoad(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [4]. ", devil_error_text());
-    if (!iluCrop(start_x, start_y, 0, width, height, 1))
+    if (!devil().ilLoad(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [4]. ", devil_error_text());
+    if (!devil().iluCrop(start_x, start_y, 0, width, height, 1))
         return failure("#ERROR: Image processing error [5]. ", devil_error_text());
     if (!devil_page(out)) return failure("#ERROR: Image processing error [6]. ", devil_error_text());
     return {};
@@ -161,7 +158,7 @@ InterfaceText recognise_image(const char* file, int type, const EngineOptions& o
         std::string detail;
         if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
         // DevIL counts the images after the first one.
-        if (ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, options, read);
+        if (devil().ilGetInteger(IL_NUM_IMAGES) > 0) return read_pages(image, options, read);
         if (!devil_page(page)) return failure(devil_error_text());
     }
     return read(page, options);
@@ -197,13 +194,13 @@ InterfaceText recognise_region(const char* file, int type, int start_x, int star
         DevilImage image;
         std::string detail;
         if (!load_image(file, type, detail)) return failure("#ERROR: Failed to load image", detail);
-        const int w = ilGetInteger(IL_IMAGE_WIDTH);
-        const int h = ilGetInteger(IL_IMAGE_HEIGHT);
+        const int w = devil().ilGetInteger(IL_IMAGE_WIDTH);
+        const int h = devil().ilGetInteger(IL_IMAGE_HEIGHT);
         if (start_x < 0 || start_x >= w) return failure("#ERROR: Invalid startX");
         if (start_y < 0 || start_y >= h) return failure("#ERROR: Invalid startY");
         if (width < 0 || width > w - start_x) return failure("#ERROR: Invalid width");
         if (height < 0 || height > h - start_y) return failure("#ERROR: Invalid height");
-        if (!iluCrop(start_x, start_y, 0, width, height, 1))
+        if (!devil().iluCrop(start_x, start_y, 0, width, height, 1))
             return failure("#ERROR: Failed to crop the image", devil_error_text());
         if (!devil_page(page)) {
             InterfaceText retried = region_through_jpeg(image, file, type, start_x, start_y, width, height, page);

@@ -52,6 +52,25 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     EXPECT_EQ(with_options.out, printed(markers_to_brackets(recognise_image(png.c_str(), -1, options).text)));
 }
 
+// DevIL and the libraries it pulls in are loaded only for a file that needs
+// them: a run over anymaps starts without them.
+TEST_F(ToolTest, DevilIsLoadedOnlyForImagesThatNeedIt) {
+    save_with_devil(page_of("Tool 42"), IL_PNG, "page.png");
+    save_pgm(page_of("Tool 42"), "page.pgm");
+    std::string texts[2];
+    for (const bool png : {false, true}) {
+        const std::string file = png ? "page.png" : "page.pgm";
+        const ToolResult r = run_command("cd '" + work + "' && LD_DEBUG=libs " + INKREAD_CLI + " " + file + " 2>'" +
+                                             path("libs.txt") + "'",
+                                         path("libs.txt"));
+        EXPECT_EQ(r.status, 0) << file;
+        EXPECT_EQ(r.err.find("libIL.so") != std::string::npos, png) << file;
+        texts[png] = r.out;
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_NE(texts[0].find("42"), std::string::npos) << texts[0];
+}
+
 TEST_F(ToolTest, TheSamplePageLineByLine) {
     // The page the README's first command reads, against its whole text.
     const std::string sample = std::string(INKREAD_SOURCE_DIR) + "/samples/page";
