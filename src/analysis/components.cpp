@@ -9,8 +9,27 @@
 #include <cstring>
 
 #include "core/box.h"
+#include "core/bytes16.h"
 #include "core/pixels.h"
 #include "shape/trace.h"
+
+namespace {
+
+// The first x from x on whose byte is unmarked ink (below the threshold, of
+// 1 to 255), or the row's width; sixteen bytes are passed over at a time.
+int next_unclaimed_ink(const uint8_t* row, int x, int width, int threshold) {
+    const Bytes16 t = splat_bytes16(static_cast<uint8_t>(threshold));
+    for (; x + 16 <= width; x += 16) {
+        const Bytes16 v = load_bytes16(row + x);
+        if (any_lane(((v & 7) == 0) & (v < t))) break;
+    }
+    for (; x < width; ++x) {
+        if ((row[x] & 7) == 0 && row[x] < threshold) break;
+    }
+    return x;
+}
+
+}  // namespace
 
 int extract_components(Pixmap* page) {
     Job* job = current_job;
@@ -20,14 +39,20 @@ int extract_components(Pixmap* page) {
     if (page->data == nullptr || page->width <= 0 || page->height <= 0) return 0;
     clear_marks(page, 0, page->width - 1, 0, page->height - 1);
     const int threshold = job->threshold;
-    // Without a pixel filter the scan reads the stored bytes directly.
+    // Without a pixel filter the scan reads the stored bytes directly. An
+    // unmarked byte is its own grey, so it is ink when below the threshold.
     const bool plain = job->pixel_filter == 0;
+    const bool in_byte_range = threshold >= 1 && threshold <= 255;
     for (int y = 0; y < page->height; ++y) {
         const uint8_t* row = page->data + int64_t{y} * page->width;
         for (int x = 0; x < page->width; ++x) {
-            if (plain ? (row[x] & 7) != 0 || (row[x] & 0xF8) >= threshold
-                      : get_marks(page, x, y) != 0 || get_pixel(page, x, y) >= threshold)
+            if (plain && in_byte_range) {
+                x = next_unclaimed_ink(row, x, page->width, threshold);
+                if (x == page->width) break;
+            } else if (plain ? (row[x] & 7) != 0 || (row[x] & 0xF8) >= threshold
+                             : get_marks(page, x, y) != 0 || get_pixel(page, x, y) >= threshold) {
                 continue;
+            }
             int left = x, right = x, top = y, bottom = y;
             trace_and_mark(page, x, y, left, right, top, bottom, threshold, 7, 1);
             set_pixel_bits(page, x, y, 0xFF, 1);  // the seed is claimed even when the trace left it

@@ -19,7 +19,16 @@ int box_height(const Box* b) { return b->bottom - b->top + 1; }
 
 // The ink pixels of the box's rectangle, other components' ink included.
 int count_ink(const Pixmap* page, const Box* b, int threshold) {
+    const bool inside = b->left >= 0 && b->top >= 0 && b->right < page->width && b->bottom < page->height;
     int n = 0;
+    if (inside && current_job->pixel_filter == 0) {
+        // The stored bytes read directly, as get_pixel reads them without a filter.
+        for (int y = b->top; y <= b->bottom; ++y) {
+            const uint8_t* row = page->data + int64_t{y} * page->width;
+            for (int x = b->left; x <= b->right; ++x) n += (row[x] & 0xF8) < threshold;
+        }
+        return n;
+    }
     for (int y = b->top; y <= b->bottom; ++y)
         for (int x = b->left; x <= b->right; ++x)
             if (get_pixel(page, x, y) < threshold) ++n;

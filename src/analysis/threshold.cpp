@@ -6,7 +6,10 @@
 // black or white edge does not widen it.
 #include "analysis/threshold.h"
 
+#include <algorithm>
 #include <array>
+
+#include "core/bytes16.h"
 
 namespace {
 
@@ -58,9 +61,20 @@ int normalise_grey(uint8_t* data, int stride, int x0, int y0, int w, int h, int 
     int min = 255, max = 0;
     for (int j = 1; j < h - 1; ++j) {
         const uint8_t* row = data + int64_t{y0 + j} * stride + x0;
-        for (int i = 1; i < w - 1; ++i) {
-            if (row[i] < min) min = row[i];
-            if (row[i] > max) max = row[i];
+        int i = 1;
+        Bytes16 low = splat_bytes16(255), high = splat_bytes16(0);
+        for (; i + 16 <= w - 1; i += 16) {
+            const Bytes16 v = load_bytes16(row + i);
+            low = v < low ? v : low;
+            high = v > high ? v : high;
+        }
+        for (int k = 0; k < 16; ++k) {
+            min = std::min<int>(min, low[k]);
+            max = std::max<int>(max, high[k]);
+        }
+        for (; i < w - 1; ++i) {
+            min = std::min<int>(min, row[i]);
+            max = std::max<int>(max, row[i]);
         }
     }
 
