@@ -32,7 +32,12 @@ struct FilterReads {
     int filter = 0;
     int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle, inside the pixmap
     std::vector<int32_t> value;        // row by row; unread until read once
+    // Every read of the whole pixmap as a byte, row by row, when all were
+    // settled at once (settle_all_filter_reads); empty otherwise.
+    std::vector<uint8_t> bytes;
 
+    // The reads of the whole pixmap as bytes, or null.
+    const uint8_t* whole() const { return bytes.empty() ? nullptr : bytes.data(); }
     bool covers(const Pixmap* p) const {
         return pixmap.data == p->data && pixmap.width == p->width && pixmap.height == p->height &&
                filter == current_job->pixel_filter;
@@ -50,6 +55,10 @@ struct FilterReads {
 // Keeps reads for the rectangle x0..x1, y0..y1 of p, clipped to p, under the
 // current filter, none of them read yet.
 void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
+// Keeps the reads of every pixel of p under the current filter, all worked
+// out now, for a pass that reads most of them: also as bytes (whole()) when
+// the job's threshold, what a filtered background reads as, fits in a byte.
+void settle_all_filter_reads(FilterReads* reads, const Pixmap* p);
 
 // The settled reads of the job that cover p, or null.
 inline FilterReads* filter_reads_of(const Pixmap* p) {

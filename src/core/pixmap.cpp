@@ -118,6 +118,42 @@ void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, in
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
     reads->value.assign(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h), FilterReads::unread);
+    reads->bytes.clear();
+}
+
+void settle_all_filter_reads(FilterReads* reads, const Pixmap* p) {
+    settle_filter_reads(reads, p, 0, p->width - 1, 0, p->height - 1);
+    const int w = reads->w, h = reads->h, filter = reads->filter;
+    int32_t* v = reads->value.data();
+    const int32_t background = current_job->threshold;
+    for (int y = 0; y < h; ++y, v += w) {
+        if (!(filter & filter_pattern) || y == 0 || y == h - 1 || w < 3) {
+            for (int x = 0; x < w; ++x) v[x] = filtered_read(p, x, y, filter);
+            continue;
+        }
+        // Inside the pixmap the neighbourhood slides along the row: each step
+        // shifts the three rows' bits and brings in the next column.
+        const uint8_t* mid = p->data + static_cast<int64_t>(y) * w;
+        const uint8_t* up = mid - w;
+        const uint8_t* down = mid + w;
+        const auto column = [&](int x) {
+            return ((up[x] & 0x80u) ^ 0x80u) >> 1 | ((mid[x] & 0x80u) ^ 0x80u) >> 4 | ((down[x] & 0x80u) ^ 0x80u) >> 7;
+        };
+        v[0] = pattern_filter_read(p, 0, y);
+        unsigned bits = column(0) << 1 | column(1);
+        for (int x = 1; x < w - 1; ++x) {
+            bits = (bits << 1 & 0x1B6u) | column(x + 1);
+            switch (pattern_table.read[bits]) {
+            case PatternRead::background: v[x] = background; break;
+            case PatternRead::ink: v[x] = 0; break;
+            default: v[x] = mid[x] & 0xF8;
+            }
+        }
+        v[w - 1] = pattern_filter_read(p, w - 1, y);
+    }
+    const int threshold = current_job->threshold;
+    if (threshold < 0 || threshold > 255 || reads->value.empty()) return;
+    reads->bytes.assign(reads->value.begin(), reads->value.end());
 }
 
 int pattern_filter_read(const Pixmap* p, int x, int y) {

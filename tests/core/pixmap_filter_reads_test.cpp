@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -107,11 +108,14 @@ TEST(FilterReads, ReadGreysGivesWhatGetPixelReads) {
     s.job.filter_reads[0] = nullptr;
 }
 
-// Reads kept for a rectangle answer as the filter does, inside and outside
-// it, however the marks change, and only under the filter they were kept for.
+// Reads kept for a rectangle (or all settled at once for the whole pixmap)
+// answer as the filter does, inside and outside it, however the marks change,
+// and only under the filter they were kept for.
 TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
     std::mt19937 random(5);
-    for (int filter : {1, 2, 3}) {
+    for (int filter : {1, 2, 3, -1, -2, -3}) {
+        const bool whole = filter < 0;
+        filter = std::abs(filter);
         JobScope s;
         s.job.threshold = 160;
         GreyPage page(23, 17);
@@ -123,7 +127,15 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
             for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
 
         FilterReads reads;
-        settle_filter_reads(&reads, &p, 3, 30, -2, 11);
+        if (whole)
+            settle_all_filter_reads(&reads, &p);
+        else
+            settle_filter_reads(&reads, &p, 3, 30, -2, 11);
+        EXPECT_EQ(reads.whole() != nullptr, whole);
+        for (int y = 0; y < p.height && whole; ++y) {
+            for (int x = 0; x < p.width; ++x)
+                EXPECT_EQ(reads.whole()[y * p.width + x], expected[static_cast<size_t>(y) * p.width + x]);
+        }
         s.job.filter_reads[0] = &reads;
         for (int pass = 0; pass < 2; ++pass) {
             for (int y = 0; y < p.height; ++y)
