@@ -121,39 +121,48 @@ void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, in
     reads->bytes.clear();
 }
 
-void settle_all_filter_reads(FilterReads* reads, const Pixmap* p) {
-    settle_filter_reads(reads, p, 0, p->width - 1, 0, p->height - 1);
+void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+    settle_filter_reads(reads, p, x0, x1, y0, y1);
     const int w = reads->w, h = reads->h, filter = reads->filter;
+    if (w == 0 || h == 0) return;
+    x0 = reads->x0;
+    y0 = reads->y0;
+    x1 = x0 + w - 1;
     int32_t* v = reads->value.data();
     const int32_t background = current_job->threshold;
-    for (int y = 0; y < h; ++y, v += w) {
-        if (!(filter & filter_pattern) || y == 0 || y == h - 1 || w < 3) {
-            for (int x = 0; x < w; ++x) v[x] = filtered_read(p, x, y, filter);
+    // The columns whose neighbourhood lies inside the pixmap.
+    const int inner_from = std::max(x0, 1), inner_to = std::min(x1, p->width - 2);
+    for (int y = y0; y < y0 + h; ++y, v += w) {
+        if (!(filter & filter_pattern) || y == 0 || y == p->height - 1 || inner_from > inner_to) {
+            for (int x = x0; x <= x1; ++x) v[x - x0] = filtered_read(p, x, y, filter);
             continue;
         }
         // Inside the pixmap the neighbourhood slides along the row: each step
         // shifts the three rows' bits and brings in the next column.
-        const uint8_t* mid = p->data + static_cast<int64_t>(y) * w;
-        const uint8_t* up = mid - w;
-        const uint8_t* down = mid + w;
+        const uint8_t* mid = p->data + static_cast<int64_t>(y) * p->width;
+        const uint8_t* up = mid - p->width;
+        const uint8_t* down = mid + p->width;
         const auto column = [&](int x) {
             return ((up[x] & 0x80u) ^ 0x80u) >> 1 | ((mid[x] & 0x80u) ^ 0x80u) >> 4 | ((down[x] & 0x80u) ^ 0x80u) >> 7;
         };
-        v[0] = pattern_filter_read(p, 0, y);
-        unsigned bits = column(0) << 1 | column(1);
-        for (int x = 1; x < w - 1; ++x) {
+        for (int x = x0; x < inner_from; ++x) v[x - x0] = pattern_filter_read(p, x, y);
+        unsigned bits = column(inner_from - 1) << 1 | column(inner_from);
+        for (int x = inner_from; x <= inner_to; ++x) {
             bits = (bits << 1 & 0x1B6u) | column(x + 1);
             switch (pattern_table.read[bits]) {
-            case PatternRead::background: v[x] = background; break;
-            case PatternRead::ink: v[x] = 0; break;
-            default: v[x] = mid[x] & 0xF8;
+            case PatternRead::background: v[x - x0] = background; break;
+            case PatternRead::ink: v[x - x0] = 0; break;
+            default: v[x - x0] = mid[x] & 0xF8;
             }
         }
-        v[w - 1] = pattern_filter_read(p, w - 1, y);
+        for (int x = inner_to + 1; x <= x1; ++x) v[x - x0] = pattern_filter_read(p, x, y);
     }
-    const int threshold = current_job->threshold;
-    if (threshold < 0 || threshold > 255 || reads->value.empty()) return;
+    if (background < 0 || background > 255) return;
     reads->bytes.assign(reads->value.begin(), reads->value.end());
+}
+
+void settle_all_filter_reads(FilterReads* reads, const Pixmap* p) {
+    settle_filter_reads_now(reads, p, 0, p->width - 1, 0, p->height - 1);
 }
 
 int pattern_filter_read(const Pixmap* p, int x, int y) {

@@ -84,10 +84,9 @@ bool glyph_marked_ink(const Pixmap* glyph, int x, int y, int t) {
 
 // Reads of the glyph and of the page around the box under a raised filter,
 // each worked out once for the dispatch that reads them: nothing changes
-// which pixels are dark while it runs. The rules read most of the glyph, so
-// its reads are all worked out at once, and the primitives read them as
-// bytes; the page's are worked out on first use. This thread's, reused from
-// box to box.
+// which pixels are dark while it runs. The rules read most of them, so they
+// are all worked out at once, and the primitives read them as bytes. This
+// thread's, reused from box to box.
 thread_local FilterReads glyph_reads, page_reads;
 
 // Pixels around the box whose filtered reads are kept; the rules look a few
@@ -106,7 +105,8 @@ public:
         job_->filter_reads[0] = &glyph_reads;
         if (box != nullptr) {
             const int m = page_reads_margin;
-            settle_filter_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
+            settle_filter_reads_now(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m,
+                                    box->bottom + m);
             job_->filter_reads[1] = &page_reads;
         }
     }

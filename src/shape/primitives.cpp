@@ -252,6 +252,17 @@ int region_test(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, 
         }
         return bits & mask;
     }
+    if (x0 <= x1 && y0 <= y1 && r.settled != nullptr && r.settled->bytes_hold(x0, x1, y0, y1)) {
+        // All inside the reads kept as bytes.
+        for (int y = y0; y <= y1; ++y) {
+            const uint8_t* row = r.settled->byte_at(x0, y);
+            for (int i = 0; i <= x1 - x0; ++i) {
+                bits |= row[i] < threshold ? 1 : 2;
+                if ((bits & mask) == mask) return mask;
+            }
+        }
+        return bits & mask;
+    }
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             bits |= r.ink_inside(x, y) ? 1 : 2;
@@ -267,15 +278,13 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t dy = int64_t{y1} - y0;
     const int64_t n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0) return r.ink(x0, y0) ? 1 : 0;
-    if (r.direct() && (dx == 0 || dy == 0)) {
-        // A row or a column: the samples are its pixels, read from the bytes.
+    if (dx == 0 || dy == 0) {
+        // A row or a column: the samples are its pixels, read from the bytes
+        // when they can be.
         const bool outside_ink = outside_grey < threshold;
         const bool row = dy == 0;
         const int line = row ? y0 : x0, limit = row ? p->width : p->height;
         if (line < 0 || line >= (row ? p->height : p->width)) return outside_ink ? 1 : 0;
-        const uint8_t* base = row ? r.bytes + int64_t{y0} * p->width : r.bytes + x0;
-        const int grey_mask = r.grey_mask;
-        const int64_t stride = row ? 1 : p->width;
         const int64_t from = row ? x0 : y0;
         const int step = (row ? dx : dy) < 0 ? -1 : 1;
         // Samples 0 .. inside_from - 1 lie before the pixmap, inside_from ..
@@ -284,21 +293,40 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
                                              : std::clamp<int64_t>(from - limit + 1, 0, n + 1);
         const int64_t inside_to = step > 0 ? std::clamp<int64_t>(limit - from, inside_from, n + 1)
                                            : std::clamp<int64_t>(from + 1, inside_from, n + 1);
-        int count = 0;
-        bool previous = false;
-        if (inside_from > 0) {
-            count += outside_ink ? 1 : 0;
-            previous = outside_ink;
+        // The first sample inside, and the bytes to read from it on.
+        const int64_t first = from + step * inside_from;
+        const uint8_t* at = nullptr;
+        int64_t advance = 0;
+        int grey_mask = 0xFF;
+        if (r.direct()) {
+            const int64_t stride = row ? 1 : p->width;
+            at = (row ? r.bytes + int64_t{y0} * p->width : r.bytes + x0) + first * stride;
+            advance = step * stride;
+            grey_mask = r.grey_mask;
+        } else if (inside_from < inside_to && r.settled != nullptr) {
+            // Both inside the pixmap, as there are samples inside.
+            const int a = static_cast<int>(first), b = static_cast<int>(from + step * (inside_to - 1));
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            if (row ? r.settled->bytes_hold(lo, hi, y0, y0) : r.settled->bytes_hold(x0, x0, lo, hi)) {
+                at = row ? r.settled->byte_at(a, y0) : r.settled->byte_at(x0, a);
+                advance = step * (row ? int64_t{1} : int64_t{r.settled->w});
+            }
         }
-        const uint8_t* at = base + (from + step * inside_from) * stride;
-        const int64_t advance = step * stride;
-        for (int64_t k = inside_from; k < inside_to; ++k, at += advance) {
-            const bool ink = (*at & grey_mask) < threshold;
-            count += ink && !previous ? 1 : 0;
-            previous = ink;
+        if (at != nullptr) {
+            int count = 0;
+            bool previous = false;
+            if (inside_from > 0) {
+                count += outside_ink ? 1 : 0;
+                previous = outside_ink;
+            }
+            for (int64_t k = inside_from; k < inside_to; ++k, at += advance) {
+                const bool ink = (*at & grey_mask) < threshold;
+                count += ink && !previous ? 1 : 0;
+                previous = ink;
+            }
+            if (inside_to <= n && outside_ink && !previous) ++count;
+            return count;
         }
-        if (inside_to <= n && outside_ink && !previous) ++count;
-        return count;
     }
     // Sample k lies at (x0 + k * dx / n, y0 + k * dy / n), each quotient
     // truncated toward zero; both are followed step by step instead.

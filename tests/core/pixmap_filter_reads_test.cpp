@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -108,14 +107,15 @@ TEST(FilterReads, ReadGreysGivesWhatGetPixelReads) {
     s.job.filter_reads[0] = nullptr;
 }
 
-// Reads kept for a rectangle (or all settled at once for the whole pixmap)
-// answer as the filter does, inside and outside it, however the marks change,
-// and only under the filter they were kept for.
+// Reads kept for a rectangle (worked out on first use or all at once, or all
+// at once for the whole pixmap) answer as the filter does, inside and outside
+// it, however the marks change, and only under the filter they were kept for.
 TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
     std::mt19937 random(5);
-    for (int filter : {1, 2, 3, -1, -2, -3}) {
-        const bool whole = filter < 0;
-        filter = std::abs(filter);
+    enum Kept { on_first_use, at_once, whole };
+    for (int run = 0; run < 9; ++run) {
+        const int filter = 1 + run / 3;
+        const Kept kept = static_cast<Kept>(run % 3);
         JobScope s;
         s.job.threshold = 160;
         GreyPage page(23, 17);
@@ -127,14 +127,18 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
             for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
 
         FilterReads reads;
-        if (whole)
+        if (kept == whole)
             settle_all_filter_reads(&reads, &p);
+        else if (kept == at_once)
+            settle_filter_reads_now(&reads, &p, 3, 30, -2, 11);
         else
             settle_filter_reads(&reads, &p, 3, 30, -2, 11);
-        EXPECT_EQ(reads.whole() != nullptr, whole);
-        for (int y = 0; y < p.height && whole; ++y) {
-            for (int x = 0; x < p.width; ++x)
-                EXPECT_EQ(reads.whole()[y * p.width + x], expected[static_cast<size_t>(y) * p.width + x]);
+        EXPECT_EQ(reads.whole() != nullptr, kept == whole);
+        for (int y = 0; y < p.height && kept != on_first_use; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (!reads.holds(x, y)) continue;
+                EXPECT_EQ(*reads.byte_at(x, y), expected[static_cast<size_t>(y) * p.width + x]) << x << "," << y;
+            }
         }
         s.job.filter_reads[0] = &reads;
         for (int pass = 0; pass < 2; ++pass) {

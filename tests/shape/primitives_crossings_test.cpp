@@ -54,11 +54,12 @@ TEST(Crossings, EveryLineCountsAsItsSamplesRead) {
     }
 }
 
-// Under a filter, with the reads of the whole pixmap settled at once, the
-// primitives answer as they do reading through the filter: crossings, runs,
-// region tests and traces. The job's threshold (what a filtered background
-// reads as) is no multiple of 8, so all of a settled read counts.
-TEST(Crossings, ReadsSettledForTheWholePixmapAnswerAsTheFilter) {
+// Under a filter, with the reads of the whole pixmap or of a rectangle
+// settled at once, the primitives answer as they do reading through the
+// filter: crossings, runs, region tests and traces. The job's threshold (what
+// a filtered background reads as) is no multiple of 8, so all of a settled
+// read counts.
+TEST(Crossings, ReadsSettledAtOnceAnswerAsTheFilter) {
     std::mt19937 random(13);
     JobScope s;
     s.job.threshold = 157;
@@ -68,16 +69,17 @@ TEST(Crossings, ReadsSettledForTheWholePixmapAnswerAsTheFilter) {
     for (int filter : {1, 2, 3}) {
         s.job.pixel_filter = filter;
         // Each question once without kept reads, once with them.
-        std::vector<int> answers[2];
-        for (int kept = 0; kept < 2; ++kept) {
+        std::vector<int> answers[3];
+        for (int kept = 0; kept < 3; ++kept) {
             GreyPage copy = page;
             Pixmap p = copy.pixmap();
             FilterReads reads;
             if (kept == 1) {
                 settle_all_filter_reads(&reads, &p);
                 ASSERT_NE(reads.whole(), nullptr);
-                s.job.filter_reads[0] = &reads;
             }
+            if (kept == 2) settle_filter_reads_now(&reads, &p, 4, 15, 3, 12);
+            if (kept != 0) s.job.filter_reads[0] = &reads;
             std::mt19937 same(filter);
             random = same;
             for (int i = 0; i < 300; ++i) {
@@ -97,6 +99,7 @@ TEST(Crossings, ReadsSettledForTheWholePixmapAnswerAsTheFilter) {
             s.job.filter_reads[0] = nullptr;
         }
         EXPECT_EQ(answers[0], answers[1]) << filter;
+        EXPECT_EQ(answers[0], answers[2]) << filter;
     }
 }
 
