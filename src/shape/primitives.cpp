@@ -133,6 +133,15 @@ struct SampleStep {
     }
 };
 
+// Eight bytes compared with eight bounds, lane by lane: the top bit of each
+// byte of the answer is set where the byte of x is below that of y, every
+// other bit is clear (the borrow out of a bytewise subtraction x - y).
+uint64_t inks_below(uint64_t x, uint64_t y) {
+    constexpr uint64_t top = 0x8080808080808080ull;
+    const uint64_t difference = ((x | top) - (y & ~top)) ^ ((x ^ ~y) & top);
+    return ((~x & y) | (~(x ^ y) & difference)) & top;
+}
+
 bool major_axis_x(int x0, int y0, int x1, int y1) {
     return std::abs(int64_t{x1} - x0) > std::abs(int64_t{y1} - y0);
 }
@@ -319,7 +328,21 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
                 count += outside_ink ? 1 : 0;
                 previous = outside_ink;
             }
-            for (int64_t k = inside_from; k < inside_to; ++k, at += advance) {
+            int64_t k = inside_from;
+            if (advance == 1 && threshold > 0 && threshold <= 255) {
+                // Left to right along a row: eight samples at a time.
+                const uint64_t grey_bits = 0x0101010101010101ull * static_cast<uint8_t>(grey_mask);
+                const uint64_t bound = 0x0101010101010101ull * static_cast<uint64_t>(threshold);
+                for (; inside_to - k >= 8; k += 8, at += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, at, 8);
+                    const uint64_t ink = inks_below(word & grey_bits, bound);
+                    const uint64_t starts = ink & ~(ink << 8 | (previous ? 0x80u : 0u));
+                    count += static_cast<int>(((starts >> 7) * 0x0101010101010101ull) >> 56);
+                    previous = (ink >> 63) != 0;
+                }
+            }
+            for (; k < inside_to; ++k, at += advance) {
                 const bool ink = (*at & grey_mask) < threshold;
                 count += ink && !previous ? 1 : 0;
                 previous = ink;
