@@ -31,7 +31,7 @@ struct FilterReads {
     Pixmap pixmap{nullptr, 0, 0, 1};
     int filter = 0;
     int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle, inside the pixmap
-    std::vector<int32_t> value;        // row by row; unread until read once
+    std::vector<int32_t> value;        // row by row; unread until read once (empty when bytes hold them)
     // Every read of the rectangle as a byte, row by row, when all were
     // settled at once (settle_filter_reads_now); empty otherwise.
     std::vector<uint8_t> bytes;
@@ -55,6 +55,7 @@ struct FilterReads {
     bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h; }
     // (x, y) must be held.
     int at(int x, int y) {
+        if (!bytes.empty()) return *byte_at(x, y);
         int32_t& v = value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + (x - x0)];
         if (v == unread) v = read_through_filter(x, y);
         return v;

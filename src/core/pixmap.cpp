@@ -121,6 +121,56 @@ void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, in
     reads->bytes.clear();
 }
 
+namespace {
+
+// The reads of row y, columns x0..x1 (inside p), under the filter, into
+// out[0 .. x1 - x0]; background is what a filtered background reads as.
+template <class Out>
+void fill_reads_row(const Pixmap* p, int filter, int32_t background, int x0, int x1, int y, Out* out) {
+    const auto v = [out, x0](int x) -> Out& { return out[x - x0]; };
+    const int width = p->width, height = p->height;
+    // The columns whose neighbourhood lies inside the pixmap.
+    const int inner_from = std::max(x0, 1), inner_to = std::min(x1, width - 2);
+    const bool pattern = (filter & filter_pattern) != 0;
+    const bool diagonal = !pattern && (filter & filter_diagonal_join) != 0;
+    const uint8_t* mid = p->data + static_cast<int64_t>(y) * width;
+    if (!(pattern || diagonal) || y == 0 || y == height - 1 || inner_from > inner_to) {
+        for (int x = x0; x <= x1; ++x) v(x) = static_cast<Out>(filtered_read(p, x, y, filter));
+    } else if (diagonal) {
+        // The filter's own test, the rows held in locals.
+        const uint8_t* below = mid + width;
+        for (int x = x0; x < inner_from; ++x) v(x) = static_cast<Out>(filtered_read(p, x, y, filter));
+        for (int x = inner_from; x <= inner_to; ++x) {
+            const bool join = !is_dark(mid[x]) && is_dark(below[x]) &&
+                              ((is_dark(mid[x + 1]) && !is_dark(below[x + 1])) ||
+                               (is_dark(mid[x - 1]) && !is_dark(below[x - 1])));
+            v(x) = static_cast<Out>(join ? 64 : mid[x] & 0xF8);
+        }
+        for (int x = inner_to + 1; x <= x1; ++x) v(x) = static_cast<Out>(filtered_read(p, x, y, filter));
+    } else {
+        // Inside the pixmap the neighbourhood slides along the row: each
+        // step shifts the three rows' bits and brings in the next column.
+        const uint8_t* up = mid - width;
+        const uint8_t* down = mid + width;
+        const auto column = [&](int x) {
+            return ((up[x] & 0x80u) ^ 0x80u) >> 1 | ((mid[x] & 0x80u) ^ 0x80u) >> 4 | ((down[x] & 0x80u) ^ 0x80u) >> 7;
+        };
+        for (int x = x0; x < inner_from; ++x) v(x) = static_cast<Out>(pattern_filter_read(p, x, y));
+        unsigned bits = column(inner_from - 1) << 1 | column(inner_from);
+        for (int x = inner_from; x <= inner_to; ++x) {
+            bits = (bits << 1 & 0x1B6u) | column(x + 1);
+            switch (pattern_table.read[bits]) {
+            case PatternRead::background: v(x) = static_cast<Out>(background); break;
+            case PatternRead::ink: v(x) = 0; break;
+            default: v(x) = static_cast<Out>(mid[x] & 0xF8);
+            }
+        }
+        for (int x = inner_to + 1; x <= x1; ++x) v(x) = static_cast<Out>(pattern_filter_read(p, x, y));
+    }
+}
+
+}  // namespace
+
 void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -133,61 +183,21 @@ void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
     const int w = reads->w, h = reads->h, filter = reads->filter;
+    x1 = x0 + w - 1;
+    y1 = y0 + h - 1;
     const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
     const int32_t background = current_job->threshold;
+    // Every read is written below, as a byte when the job's threshold fits
+    // in one (at() then reads the bytes), else into value.
     const bool as_bytes = background >= 0 && background <= 255 && size > 0;
-    // Every read is written below: no read is marked unread.
-    reads->value.resize(size);
-    if (as_bytes)
-        reads->bytes.resize(size);
-    else
-        reads->bytes.clear();
-    if (size == 0) return;
-    const int width = p->width, height = p->height;
-    // The columns whose neighbourhood lies inside the pixmap.
-    const int inner_from = std::max(x0, 1), inner_to = std::min(x1, width - 2);
-    const bool pattern = (filter & filter_pattern) != 0;
-    const bool diagonal = !pattern && (filter & filter_diagonal_join) != 0;
+    reads->value.resize(as_bytes ? 0 : size);
+    reads->bytes.resize(as_bytes ? size : 0);
     for (int y = y0; y <= y1; ++y) {
-        int32_t* const row = reads->value.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(w);
-        const auto v = [row, x0](int x) -> int32_t& { return row[x - x0]; };
-        const uint8_t* mid = p->data + static_cast<int64_t>(y) * width;
-        if (!(pattern || diagonal) || y == 0 || y == height - 1 || inner_from > inner_to) {
-            for (int x = x0; x <= x1; ++x) v(x) = filtered_read(p, x, y, filter);
-        } else if (diagonal) {
-            // The filter's own test, the rows held in locals.
-            const uint8_t* below = mid + width;
-            for (int x = x0; x < inner_from; ++x) v(x) = filtered_read(p, x, y, filter);
-            for (int x = inner_from; x <= inner_to; ++x) {
-                const bool join = !is_dark(mid[x]) && is_dark(below[x]) &&
-                                  ((is_dark(mid[x + 1]) && !is_dark(below[x + 1])) ||
-                                   (is_dark(mid[x - 1]) && !is_dark(below[x - 1])));
-                v(x) = join ? 64 : mid[x] & 0xF8;
-            }
-            for (int x = inner_to + 1; x <= x1; ++x) v(x) = filtered_read(p, x, y, filter);
-        } else {
-            // Inside the pixmap the neighbourhood slides along the row: each
-            // step shifts the three rows' bits and brings in the next column.
-            const uint8_t* up = mid - width;
-            const uint8_t* down = mid + width;
-            const auto column = [&](int x) {
-                return ((up[x] & 0x80u) ^ 0x80u) >> 1 | ((mid[x] & 0x80u) ^ 0x80u) >> 4 | ((down[x] & 0x80u) ^ 0x80u) >> 7;
-            };
-            for (int x = x0; x < inner_from; ++x) v(x) = pattern_filter_read(p, x, y);
-            unsigned bits = column(inner_from - 1) << 1 | column(inner_from);
-            for (int x = inner_from; x <= inner_to; ++x) {
-                bits = (bits << 1 & 0x1B6u) | column(x + 1);
-                switch (pattern_table.read[bits]) {
-                case PatternRead::background: v(x) = background; break;
-                case PatternRead::ink: v(x) = 0; break;
-                default: v(x) = mid[x] & 0xF8;
-                }
-            }
-            for (int x = inner_to + 1; x <= x1; ++x) v(x) = pattern_filter_read(p, x, y);
-        }
-        if (!as_bytes) continue;
-        uint8_t* const b = reads->bytes.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(w);
-        for (int i = 0; i < w; ++i) b[i] = static_cast<uint8_t>(row[i]);
+        const size_t row = static_cast<size_t>(y - y0) * static_cast<size_t>(w);
+        if (as_bytes)
+            fill_reads_row(p, filter, background, x0, x1, y, reads->bytes.data() + row);
+        else
+            fill_reads_row(p, filter, background, x0, x1, y, reads->value.data() + row);
     }
 }
 
