@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -154,6 +155,29 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
         EXPECT_EQ(get_pixel(&p, 4, 4), page.at(4, 4));  // no filter: the stored grey, not a kept read
         s.job.filter_reads[0] = nullptr;
     }
+}
+
+// A job's threshold beyond a byte (what a filtered background reads as) is
+// kept as it is by reads settled at once: no bytes then, the same reads.
+TEST(FilterReads, ReadsSettledAtOnceKeepAThresholdBeyondAByte) {
+    std::mt19937 random(7);
+    JobScope s;
+    s.job.threshold = 300;
+    s.job.pixel_filter = 2;
+    GreyPage page(31, 23);
+    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 2 == 0 ? 16 : 232);
+    Pixmap p = page.pixmap();
+    std::vector<int> expected;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 300), 0);
+    FilterReads reads;
+    settle_all_filter_reads(&reads, &p);
+    EXPECT_EQ(reads.whole(), nullptr);
+    s.job.filter_reads[0] = &reads;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) EXPECT_EQ(get_pixel(&p, x, y), expected[static_cast<size_t>(y) * p.width + x]);
+    s.job.filter_reads[0] = nullptr;
 }
 
 }  // namespace
