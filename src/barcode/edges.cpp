@@ -47,7 +47,10 @@ std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int a
     const int n = length + 2 * padding - 1;  // slopes g[i] = q[i + 1] - q[i] of the padded profile q
     // q with one more sample that differs from the last, so that a flat
     // stretch always ends by n.
-    std::vector<int> q;
+    // The buffers are this thread's, kept from line to line.
+    thread_local std::vector<int> q;
+    thread_local std::vector<int> block_max;
+    q.clear();
     q.reserve(static_cast<size_t>(n) + 2);
     q.insert(q.end(), padding, before);
     q.insert(q.end(), profile.begin(), profile.end());
@@ -56,13 +59,14 @@ std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int a
     const int* v = q.data();
     const auto slope = [v](int i) { return v[i + 1] - v[i]; };
 
-    std::vector<int> block_max(static_cast<size_t>(n / block + 1), 0);
+    block_max.assign(static_cast<size_t>(n / block + 1), 0);
     const int floor = min_slope * thickness;
     struct Found {
         int first, end, k, peak;
         bool falling;
     };
-    std::vector<Found> found;
+    thread_local std::vector<Found> found;
+    found.clear();
     int i = 0;
     for (;;) {
         const int* flat = v + i;
@@ -161,7 +165,19 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
     }
     if (thickness == 3) {
         const uint8_t *a = start(0), *b = start(1), *c = start(2);
-        for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] = (a[o] & mask) + (b[o] & mask) + (c[o] & mask);
+        int64_t s = 0;
+        if (!vertical) {
+            // Along a row the samples lie side by side: a fixed number at a
+            // time into a local block, which the compiler turns into vector
+            // operations (stores to the profile could change the bytes).
+            constexpr int chunk = 16;
+            for (; s + chunk <= count; s += chunk) {
+                int sums[chunk];
+                for (int j = 0; j < chunk; ++j) sums[j] = (a[s + j] & mask) + (b[s + j] & mask) + (c[s + j] & mask);
+                std::copy(sums, sums + chunk, out + s);
+            }
+        }
+        for (int64_t o = s * stride; s < count; ++s, o += stride) out[s] = (a[o] & mask) + (b[o] & mask) + (c[o] & mask);
         return profile;
     }
     std::fill(out, out + count, 0);

@@ -31,8 +31,23 @@ struct FilterReads {
     Pixmap pixmap{nullptr, 0, 0, 1};
     int filter = 0;
     int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle, inside the pixmap
-    std::vector<int32_t> value;        // row by row; unread until read once
+    std::vector<int32_t> value;        // row by row; unread until read once (empty when bytes hold them)
+    // Every read of the rectangle as a byte, row by row, when all were
+    // settled at once (settle_filter_reads_now); empty otherwise.
+    std::vector<uint8_t> bytes;
 
+    // The reads of the whole pixmap as bytes, or null.
+    const uint8_t* whole() const {
+        return !bytes.empty() && x0 == 0 && y0 == 0 && w == pixmap.width && h == pixmap.height ? bytes.data() : nullptr;
+    }
+    // Whether every read of the rectangle x0..x1, y0..y1 (not empty) is held as a byte.
+    bool bytes_hold(int from_x, int to_x, int from_y, int to_y) const {
+        return !bytes.empty() && holds(from_x, from_y) && holds(to_x, to_y);
+    }
+    // The byte of (x, y), which must be held; the next of its row follow it.
+    const uint8_t* byte_at(int x, int y) const {
+        return bytes.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(w) + static_cast<size_t>(x - x0);
+    }
     bool covers(const Pixmap* p) const {
         return pixmap.data == p->data && pixmap.width == p->width && pixmap.height == p->height &&
                filter == current_job->pixel_filter;
@@ -40,6 +55,7 @@ struct FilterReads {
     bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h; }
     // (x, y) must be held.
     int at(int x, int y) {
+        if (!bytes.empty()) return *byte_at(x, y);
         int32_t& v = value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + (x - x0)];
         if (v == unread) v = read_through_filter(x, y);
         return v;
@@ -50,6 +66,12 @@ struct FilterReads {
 // Keeps reads for the rectangle x0..x1, y0..y1 of p, clipped to p, under the
 // current filter, none of them read yet.
 void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
+// settle_filter_reads with every read worked out now, for a pass that reads
+// most of them: also kept as bytes when the job's threshold, what a filtered
+// background reads as, fits in a byte.
+void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
+// The same for every pixel of p (whole() gives the bytes).
+void settle_all_filter_reads(FilterReads* reads, const Pixmap* p);
 
 // The settled reads of the job that cover p, or null.
 inline FilterReads* filter_reads_of(const Pixmap* p) {

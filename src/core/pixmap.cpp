@@ -118,6 +118,91 @@ void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, in
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
     reads->value.assign(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h), FilterReads::unread);
+    reads->bytes.clear();
+}
+
+namespace {
+
+// The reads of row y, columns x0..x1 (inside p), under the filter, into
+// out[0 .. x1 - x0]; background is what a filtered background reads as.
+template <class Out>
+void fill_reads_row(const Pixmap* p, int filter, int32_t background, int x0, int x1, int y, Out* out) {
+    const auto v = [out, x0](int x) -> Out& { return out[x - x0]; };
+    const int width = p->width, height = p->height;
+    // The columns whose neighbourhood lies inside the pixmap.
+    const int inner_from = std::max(x0, 1), inner_to = std::min(x1, width - 2);
+    const bool pattern = (filter & filter_pattern) != 0;
+    const bool diagonal = !pattern && (filter & filter_diagonal_join) != 0;
+    const uint8_t* mid = p->data + static_cast<int64_t>(y) * width;
+    if (!(pattern || diagonal) || y == 0 || y == height - 1 || inner_from > inner_to) {
+        for (int x = x0; x <= x1; ++x) v(x) = static_cast<Out>(filtered_read(p, x, y, filter));
+    } else if (diagonal) {
+        // The filter's own test, the rows held in locals.
+        const uint8_t* below = mid + width;
+        for (int x = x0; x < inner_from; ++x) v(x) = static_cast<Out>(filtered_read(p, x, y, filter));
+        for (int x = inner_from; x <= inner_to; ++x) {
+            const bool join = !is_dark(mid[x]) && is_dark(below[x]) &&
+                              ((is_dark(mid[x + 1]) && !is_dark(below[x + 1])) ||
+                               (is_dark(mid[x - 1]) && !is_dark(below[x - 1])));
+            v(x) = static_cast<Out>(join ? 64 : mid[x] & 0xF8);
+        }
+        for (int x = inner_to + 1; x <= x1; ++x) v(x) = static_cast<Out>(filtered_read(p, x, y, filter));
+    } else {
+        // Inside the pixmap the neighbourhood slides along the row: each
+        // step shifts the three rows' bits and brings in the next column.
+        const uint8_t* up = mid - width;
+        const uint8_t* down = mid + width;
+        const auto column = [&](int x) {
+            return ((up[x] & 0x80u) ^ 0x80u) >> 1 | ((mid[x] & 0x80u) ^ 0x80u) >> 4 | ((down[x] & 0x80u) ^ 0x80u) >> 7;
+        };
+        for (int x = x0; x < inner_from; ++x) v(x) = static_cast<Out>(pattern_filter_read(p, x, y));
+        unsigned bits = column(inner_from - 1) << 1 | column(inner_from);
+        for (int x = inner_from; x <= inner_to; ++x) {
+            bits = (bits << 1 & 0x1B6u) | column(x + 1);
+            switch (pattern_table.read[bits]) {
+            case PatternRead::background: v(x) = static_cast<Out>(background); break;
+            case PatternRead::ink: v(x) = 0; break;
+            default: v(x) = static_cast<Out>(mid[x] & 0xF8);
+            }
+        }
+        for (int x = inner_to + 1; x <= x1; ++x) v(x) = static_cast<Out>(pattern_filter_read(p, x, y));
+    }
+}
+
+}  // namespace
+
+void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, p->width - 1);
+    y1 = std::min(y1, p->height - 1);
+    reads->pixmap = *p;
+    reads->filter = current_job->pixel_filter;
+    reads->x0 = x0;
+    reads->y0 = y0;
+    reads->w = std::max(0, x1 - x0 + 1);
+    reads->h = std::max(0, y1 - y0 + 1);
+    const int w = reads->w, h = reads->h, filter = reads->filter;
+    x1 = x0 + w - 1;
+    y1 = y0 + h - 1;
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const int32_t background = current_job->threshold;
+    // Every read is written below, as a byte when the job's threshold fits
+    // in one (at() then reads the bytes), else into value.
+    const bool as_bytes = background >= 0 && background <= 255 && size > 0;
+    reads->value.resize(as_bytes ? 0 : size);
+    reads->bytes.resize(as_bytes ? size : 0);
+    for (int y = y0; y <= y1; ++y) {
+        const size_t row = static_cast<size_t>(y - y0) * static_cast<size_t>(w);
+        if (as_bytes)
+            fill_reads_row(p, filter, background, x0, x1, y, reads->bytes.data() + row);
+        else
+            fill_reads_row(p, filter, background, x0, x1, y, reads->value.data() + row);
+    }
+}
+
+void settle_all_filter_reads(FilterReads* reads, const Pixmap* p) {
+    settle_filter_reads_now(reads, p, 0, p->width - 1, 0, p->height - 1);
 }
 
 int pattern_filter_read(const Pixmap* p, int x, int y) {

@@ -84,7 +84,9 @@ bool glyph_marked_ink(const Pixmap* glyph, int x, int y, int t) {
 
 // Reads of the glyph and of the page around the box under a raised filter,
 // each worked out once for the dispatch that reads them: nothing changes
-// which pixels are dark while it runs. This thread's, reused from box to box.
+// which pixels are dark while it runs. The rules read most of them, so they
+// are all worked out at once, and the primitives read them as bytes. This
+// thread's, reused from box to box.
 thread_local FilterReads glyph_reads, page_reads;
 
 // Pixels around the box whose filtered reads are kept; the rules look a few
@@ -99,11 +101,12 @@ public:
         job_->pixel_filter += by;
         if (job_->filter_reads[0] != nullptr) return;  // an outer scope's reads stay
         settled_ = true;
-        settle_filter_reads(&glyph_reads, glyph, 0, glyph->width - 1, 0, glyph->height - 1);
+        settle_all_filter_reads(&glyph_reads, glyph);
         job_->filter_reads[0] = &glyph_reads;
         if (box != nullptr) {
             const int m = page_reads_margin;
-            settle_filter_reads(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
+            settle_filter_reads_now(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m,
+                                    box->bottom + m);
             job_->filter_reads[1] = &page_reads;
         }
     }

@@ -21,25 +21,29 @@
 namespace {
 
 // The ink state of pixels of one pixmap, exactly get_pixel(x, y) < threshold.
-// Without a pixel filter the byte is read directly, which spares the
-// per-pixel look at the job in the innermost loops.
-// Under a filter, reads the job keeps for the pixmap are looked up.
+// Without a pixel filter the byte is read directly (its grey bits), which
+// spares the per-pixel look at the job in the innermost loops; so are the
+// reads the job keeps for the whole pixmap as bytes under a filter (all of
+// the byte). Otherwise, under a filter, reads the job keeps are looked up.
 struct InkReader {
     const Pixmap* p;
     int threshold;
-    bool plain;
     FilterReads* settled;
+    const uint8_t* bytes;  // read directly when not null
+    int grey_mask;
 
     InkReader(const Pixmap* pixmap, int t)
         : p(pixmap),
           threshold(t),
-          plain(current_job->pixel_filter == 0),
-          settled(plain ? nullptr : filter_reads_of(pixmap)) {}
+          settled(current_job->pixel_filter == 0 ? nullptr : filter_reads_of(pixmap)),
+          bytes(current_job->pixel_filter == 0 ? pixmap->data : settled != nullptr ? settled->whole() : nullptr),
+          grey_mask(current_job->pixel_filter == 0 ? 0xF8 : 0xFF) {}
 
+    bool direct() const { return bytes != nullptr; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < p->width && y < p->height; }
     // (x, y) must lie inside the pixmap.
     bool ink_inside(int x, int y) const {
-        if (plain) return (p->data[static_cast<int64_t>(y) * p->width + x] & 0xF8) < threshold;
+        if (bytes != nullptr) return (bytes[static_cast<int64_t>(y) * p->width + x] & grey_mask) < threshold;
         if (settled != nullptr && settled->holds(x, y)) return settled->at(x, y) < threshold;
         return get_pixel(p, x, y) < threshold;
     }
@@ -64,18 +68,20 @@ struct FilteredInk {
     }
 };
 
-// InkReader::ink without a pixel filter, the pixmap's size and bytes held in
-// locals: the innermost loops read through it when no filter is on.
+// InkReader::ink when the bytes are read directly, the pixmap's size and
+// bytes held in locals, for the innermost loops.
 struct PlainInk {
     const uint8_t* data;
     int width, height, threshold;
+    int grey_mask;
     bool outside_ink;
 
-    PlainInk(const Pixmap* p, int t)
-        : data(p->data), width(p->width), height(p->height), threshold(t), outside_ink(outside_grey < t) {}
+    explicit PlainInk(const InkReader& r)
+        : data(r.bytes), width(r.p->width), height(r.p->height), threshold(r.threshold), grey_mask(r.grey_mask),
+          outside_ink(outside_grey < r.threshold) {}
     bool operator()(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return outside_ink;
-        return (data[static_cast<int64_t>(y) * width + x] & 0xF8) < threshold;
+        return (data[static_cast<int64_t>(y) * width + x] & grey_mask) < threshold;
     }
 };
 
@@ -126,6 +132,15 @@ struct SampleStep {
         }
     }
 };
+
+// Eight bytes compared with eight bounds, lane by lane: the top bit of each
+// byte of the answer is set where the byte of x is below that of y, every
+// other bit is clear (the borrow out of a bytewise subtraction x - y).
+uint64_t inks_below(uint64_t x, uint64_t y) {
+    constexpr uint64_t top = 0x8080808080808080ull;
+    const uint64_t difference = ((x | top) - (y & ~top)) ^ ((x ^ ~y) & top);
+    return ((~x & y) | (~(x ^ y) & difference)) & top;
+}
 
 bool major_axis_x(int x0, int y0, int x1, int y1) {
     return std::abs(int64_t{x1} - x0) > std::abs(int64_t{y1} - y0);
@@ -235,11 +250,23 @@ int region_test(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, 
     if (y1 >= p->height) y1 = p->height - 1;
     const InkReader r(p, threshold);
     int bits = 0;
-    if (r.plain) {
+    if (r.direct()) {
+        const int grey_mask = r.grey_mask;
         for (int y = y0; y <= y1; ++y) {
-            const uint8_t* row = p->data + static_cast<int64_t>(y) * p->width;
+            const uint8_t* row = r.bytes + static_cast<int64_t>(y) * p->width;
             for (int x = x0; x <= x1; ++x) {
-                bits |= (row[x] & 0xF8) < threshold ? 1 : 2;
+                bits |= (row[x] & grey_mask) < threshold ? 1 : 2;
+                if ((bits & mask) == mask) return mask;
+            }
+        }
+        return bits & mask;
+    }
+    if (x0 <= x1 && y0 <= y1 && r.settled != nullptr && r.settled->bytes_hold(x0, x1, y0, y1)) {
+        // All inside the reads kept as bytes.
+        for (int y = y0; y <= y1; ++y) {
+            const uint8_t* row = r.settled->byte_at(x0, y);
+            for (int i = 0; i <= x1 - x0; ++i) {
+                bits |= row[i] < threshold ? 1 : 2;
                 if ((bits & mask) == mask) return mask;
             }
         }
@@ -260,14 +287,13 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
     const int64_t dy = int64_t{y1} - y0;
     const int64_t n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0) return r.ink(x0, y0) ? 1 : 0;
-    if (r.plain && (dx == 0 || dy == 0)) {
-        // A row or a column: the samples are its pixels, read from the stored bytes.
+    if (dx == 0 || dy == 0) {
+        // A row or a column: the samples are its pixels, read from the bytes
+        // when they can be.
         const bool outside_ink = outside_grey < threshold;
         const bool row = dy == 0;
         const int line = row ? y0 : x0, limit = row ? p->width : p->height;
         if (line < 0 || line >= (row ? p->height : p->width)) return outside_ink ? 1 : 0;
-        const uint8_t* base = row ? p->data + int64_t{y0} * p->width : p->data + x0;
-        const int64_t stride = row ? 1 : p->width;
         const int64_t from = row ? x0 : y0;
         const int step = (row ? dx : dy) < 0 ? -1 : 1;
         // Samples 0 .. inside_from - 1 lie before the pixmap, inside_from ..
@@ -276,21 +302,54 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
                                              : std::clamp<int64_t>(from - limit + 1, 0, n + 1);
         const int64_t inside_to = step > 0 ? std::clamp<int64_t>(limit - from, inside_from, n + 1)
                                            : std::clamp<int64_t>(from + 1, inside_from, n + 1);
-        int count = 0;
-        bool previous = false;
-        if (inside_from > 0) {
-            count += outside_ink ? 1 : 0;
-            previous = outside_ink;
+        // The first sample inside, and the bytes to read from it on.
+        const int64_t first = from + step * inside_from;
+        const uint8_t* at = nullptr;
+        int64_t advance = 0;
+        int grey_mask = 0xFF;
+        if (r.direct()) {
+            const int64_t stride = row ? 1 : p->width;
+            at = (row ? r.bytes + int64_t{y0} * p->width : r.bytes + x0) + first * stride;
+            advance = step * stride;
+            grey_mask = r.grey_mask;
+        } else if (inside_from < inside_to && r.settled != nullptr) {
+            // Both inside the pixmap, as there are samples inside.
+            const int a = static_cast<int>(first), b = static_cast<int>(from + step * (inside_to - 1));
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            if (row ? r.settled->bytes_hold(lo, hi, y0, y0) : r.settled->bytes_hold(x0, x0, lo, hi)) {
+                at = row ? r.settled->byte_at(a, y0) : r.settled->byte_at(x0, a);
+                advance = step * (row ? int64_t{1} : int64_t{r.settled->w});
+            }
         }
-        const uint8_t* at = base + (from + step * inside_from) * stride;
-        const int64_t advance = step * stride;
-        for (int64_t k = inside_from; k < inside_to; ++k, at += advance) {
-            const bool ink = (*at & 0xF8) < threshold;
-            count += ink && !previous ? 1 : 0;
-            previous = ink;
+        if (at != nullptr) {
+            int count = 0;
+            bool previous = false;
+            if (inside_from > 0) {
+                count += outside_ink ? 1 : 0;
+                previous = outside_ink;
+            }
+            int64_t k = inside_from;
+            if (advance == 1 && threshold > 0 && threshold <= 255) {
+                // Left to right along a row: eight samples at a time.
+                const uint64_t grey_bits = 0x0101010101010101ull * static_cast<uint8_t>(grey_mask);
+                const uint64_t bound = 0x0101010101010101ull * static_cast<uint64_t>(threshold);
+                for (; inside_to - k >= 8; k += 8, at += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, at, 8);
+                    const uint64_t ink = inks_below(word & grey_bits, bound);
+                    const uint64_t starts = ink & ~(ink << 8 | (previous ? 0x80u : 0u));
+                    count += static_cast<int>(((starts >> 7) * 0x0101010101010101ull) >> 56);
+                    previous = (ink >> 63) != 0;
+                }
+            }
+            for (; k < inside_to; ++k, at += advance) {
+                const bool ink = (*at & grey_mask) < threshold;
+                count += ink && !previous ? 1 : 0;
+                previous = ink;
+            }
+            if (inside_to <= n && outside_ink && !previous) ++count;
+            return count;
         }
-        if (inside_to <= n && outside_ink && !previous) ++count;
-        return count;
     }
     // Sample k lies at (x0 + k * dx / n, y0 + k * dy / n), each quotient
     // truncated toward zero; both are followed step by step instead.
@@ -308,7 +367,7 @@ int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int thresho
         }
         return count;
     };
-    if (r.plain) return count_samples(PlainInk(p, threshold));
+    if (r.direct()) return count_samples(PlainInk(r));
     return count_samples(FilteredInk(r));
 }
 
@@ -344,17 +403,18 @@ int run_chain(const Pixmap* p, int x, int y, int max, bool want, int first, cons
     return count;
 }
 
-// run_chain without a pixel filter, each scan reading the stored bytes of
+// run_chain when the bytes are read directly, each scan reading the bytes of
 // its row or column. The scans start inside the pixmap, so only a scan that
 // follows one which left it (a down scan at row -1, a right scan at column
 // -1) reads a point outside, and a left or right scan reads a whole row
 // outside once an up or down scan has left the pixmap.
-int plain_run_chain(const Pixmap* p, int x, int y, int max, int threshold, bool want, int first) {
+int plain_run_chain(const InkReader& r, int x, int y, int max, bool want, int first) {
     static constexpr int chain[4] = {dir_up, dir_down, dir_left, dir_right};
-    const int width = p->width, height = p->height;
-    const uint8_t* const data = p->data;
+    const int width = r.p->width, height = r.p->height, threshold = r.threshold;
+    const uint8_t* const data = r.bytes;
+    const int grey_mask = r.grey_mask;
     const bool outside_ink = outside_grey < threshold;
-    const auto ink_at = [&](int px, int py) { return (data[int64_t{py} * width + px] & 0xF8) < threshold; };
+    const auto ink_at = [&](int px, int py) { return (data[int64_t{py} * width + px] & grey_mask) < threshold; };
     int count = 0;
     for (int s = first; s < 4; ++s) {
         if (count >= max) return count;
@@ -401,7 +461,7 @@ int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_i
     // at once, so only a background run that left the pixmap is lengthened.
     const int first = direction == dir_up ? 0 : direction == dir_down ? 1 : direction == dir_left ? 2 : 3;
     const bool want = want_ink != 0;
-    if (r.plain) return plain_run_chain(p, x, y, max, threshold, want, first);
+    if (r.direct()) return plain_run_chain(r, x, y, max, want, first);
     return run_chain(p, x, y, max, want, first, FilteredInk(r));
 }
 
@@ -731,13 +791,14 @@ int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const
     if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
 
     const InkReader ra(pa, threshold), rb(pb, threshold);
-    if (ra.plain && reads_inside(pa, a, w, h) && reads_inside(pb, b, w, h)) {
-        // Every read lies inside both pixmaps: the stored bytes are read directly.
-        const uint8_t* const origin_a = pa->data + int64_t{a->top} * pa->width + a->left;
-        const uint8_t* const origin_b = pb->data + int64_t{b->top} * pb->width + b->left;
+    if (ra.direct() && rb.direct() && reads_inside(pa, a, w, h) && reads_inside(pb, b, w, h)) {
+        // Every read lies inside both pixmaps: the bytes are read directly.
+        const uint8_t* const origin_a = ra.bytes + int64_t{a->top} * pa->width + a->left;
+        const uint8_t* const origin_b = rb.bytes + int64_t{b->top} * pb->width + b->left;
         const int64_t row_a = pa->width, row_b = pb->width;
+        const int mask_a = ra.grey_mask, mask_b = rb.grey_mask;
         return distance_of_shapes(distance, w, h, bound, [&](int j, int i) {
-            return ((origin_a[i * row_a + j] & 0xF8) < threshold) != ((origin_b[i * row_b + j] & 0xF8) < threshold);
+            return ((origin_a[i * row_a + j] & mask_a) < threshold) != ((origin_b[i * row_b + j] & mask_b) < threshold);
         });
     }
     return distance_of_shapes(distance, w, h, bound, [&](int j, int i) {

@@ -50,10 +50,12 @@ struct SpanMemory {
 
 thread_local SpanMemory span_memory;
 
-// The trace; Plain when no pixel filter is on, so that the stored bytes are read directly.
+// The trace; Plain when the greys are read directly from bytes: the stored
+// ones (grey_mask 0xF8) when no pixel filter is on, or the reads the job
+// keeps for the whole pixmap under one (grey_mask 0xFF).
 template <bool Plain>
 int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y_min_out, int& y_max_out,
-                 int threshold, int mark, int connectivity) {
+                 int threshold, int mark, int connectivity, const uint8_t* greys = nullptr, int grey_mask = 0) {
     // The pixmap's size and bytes and the bounds are kept in locals: the marks
     // written into the rows could otherwise be any of them, and every write
     // would make the compiler read them again.
@@ -67,7 +69,7 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
     auto same_side = [&](int px, int py) {
         int grey;
         if (Plain)
-            grey = data[int64_t{py} * width + px] & 0xF8;
+            grey = greys[int64_t{py} * width + px] & grey_mask;
         else if (kept != nullptr && kept->holds(px, py))
             grey = kept->at(px, py);
         else
@@ -162,7 +164,10 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
     if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
     connectivity = connectivity != 0 ? 1 : 0;
     if (current_job->pixel_filter == 0)
-        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
+        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity, p->data, 0xF8);
+    if (const FilterReads* kept = filter_reads_of(p); kept != nullptr && kept->whole() != nullptr)
+        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity, kept->whole(),
+                                  0xFF);
     return trace_region<false>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -107,11 +108,15 @@ TEST(FilterReads, ReadGreysGivesWhatGetPixelReads) {
     s.job.filter_reads[0] = nullptr;
 }
 
-// Reads kept for a rectangle answer as the filter does, inside and outside
+// Reads kept for a rectangle (worked out on first use or all at once, or all
+// at once for the whole pixmap) answer as the filter does, inside and outside
 // it, however the marks change, and only under the filter they were kept for.
 TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
     std::mt19937 random(5);
-    for (int filter : {1, 2, 3}) {
+    enum Kept { on_first_use, at_once, whole };
+    for (int run = 0; run < 9; ++run) {
+        const int filter = 1 + run / 3;
+        const Kept kept = static_cast<Kept>(run % 3);
         JobScope s;
         s.job.threshold = 160;
         GreyPage page(23, 17);
@@ -123,7 +128,19 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
             for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
 
         FilterReads reads;
-        settle_filter_reads(&reads, &p, 3, 30, -2, 11);
+        if (kept == whole)
+            settle_all_filter_reads(&reads, &p);
+        else if (kept == at_once)
+            settle_filter_reads_now(&reads, &p, 3, 30, -2, 11);
+        else
+            settle_filter_reads(&reads, &p, 3, 30, -2, 11);
+        EXPECT_EQ(reads.whole() != nullptr, kept == whole);
+        for (int y = 0; y < p.height && kept != on_first_use; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (!reads.holds(x, y)) continue;
+                EXPECT_EQ(*reads.byte_at(x, y), expected[static_cast<size_t>(y) * p.width + x]) << x << "," << y;
+            }
+        }
         s.job.filter_reads[0] = &reads;
         for (int pass = 0; pass < 2; ++pass) {
             for (int y = 0; y < p.height; ++y)
@@ -138,6 +155,29 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
         EXPECT_EQ(get_pixel(&p, 4, 4), page.at(4, 4));  // no filter: the stored grey, not a kept read
         s.job.filter_reads[0] = nullptr;
     }
+}
+
+// A job's threshold beyond a byte (what a filtered background reads as) is
+// kept as it is by reads settled at once: no bytes then, the same reads.
+TEST(FilterReads, ReadsSettledAtOnceKeepAThresholdBeyondAByte) {
+    std::mt19937 random(7);
+    JobScope s;
+    s.job.threshold = 300;
+    s.job.pixel_filter = 2;
+    GreyPage page(31, 23);
+    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 2 == 0 ? 16 : 232);
+    Pixmap p = page.pixmap();
+    std::vector<int> expected;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 300), 0);
+    FilterReads reads;
+    settle_all_filter_reads(&reads, &p);
+    EXPECT_EQ(reads.whole(), nullptr);
+    s.job.filter_reads[0] = &reads;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) EXPECT_EQ(get_pixel(&p, x, y), expected[static_cast<size_t>(y) * p.width + x]);
+    s.job.filter_reads[0] = nullptr;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "core/pixels.h"
 #include "shape/primitives.h"
+#include "shape/trace.h"
 #include "test_support.h"
 
 namespace {
@@ -49,6 +51,55 @@ TEST(Crossings, EveryLineCountsAsItsSamplesRead) {
                     << filter << ": " << x0 << "," << y0 << " to " << x1 << "," << y1 << " at " << t;
             }
         }
+    }
+}
+
+// Under a filter, with the reads of the whole pixmap or of a rectangle
+// settled at once, the primitives answer as they do reading through the
+// filter: crossings, runs, region tests and traces. The job's threshold (what
+// a filtered background reads as) is no multiple of 8, so all of a settled
+// read counts.
+TEST(Crossings, ReadsSettledAtOnceAnswerAsTheFilter) {
+    std::mt19937 random(13);
+    JobScope s;
+    s.job.threshold = 157;
+    GreyPage page(23, 17);
+    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 5 < 2 ? 8 : 240);
+    auto coordinate = [&](int size) { return static_cast<int>(random() % (size + 6)) - 3; };
+    for (int filter : {1, 2, 3}) {
+        s.job.pixel_filter = filter;
+        // Each question once without kept reads, once with them.
+        std::vector<int> answers[3];
+        for (int kept = 0; kept < 3; ++kept) {
+            GreyPage copy = page;
+            Pixmap p = copy.pixmap();
+            FilterReads reads;
+            if (kept == 1) {
+                settle_all_filter_reads(&reads, &p);
+                ASSERT_NE(reads.whole(), nullptr);
+            }
+            if (kept == 2) settle_filter_reads_now(&reads, &p, 4, 15, 3, 12);
+            if (kept != 0) s.job.filter_reads[0] = &reads;
+            std::mt19937 same(filter);
+            random = same;
+            for (int i = 0; i < 300; ++i) {
+                const int x0 = coordinate(p.width), x1 = coordinate(p.width);
+                const int y0 = coordinate(p.height), y1 = coordinate(p.height);
+                for (int t : {150, 157, 158}) {
+                    answers[kept].push_back(count_crossings(x0, x1, y0, y0, &p, t));
+                    answers[kept].push_back(count_crossings(x0, x0, y0, y1, &p, t));
+                    answers[kept].push_back(count_crossings(x0, x1, y0, y1, &p, t));
+                    answers[kept].push_back(region_test(x0, x1, y0, y1, &p, t, 3));
+                    for (int dir : {dir_up, dir_down, dir_left, dir_right})
+                        for (int want : {0, 1}) answers[kept].push_back(run_length(&p, x0, y0, 30, t, want, dir));
+                }
+            }
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x) answers[kept].push_back(mark_component(&p, x, y, 157, 1));
+            s.job.filter_reads[0] = nullptr;
+        }
+        EXPECT_EQ(answers[0], answers[1]) << filter;
+        EXPECT_EQ(answers[0], answers[2]) << filter;
     }
 }
 
