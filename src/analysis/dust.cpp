@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/box.h"
@@ -69,6 +70,9 @@ constexpr int speck_height_parts = 6;
 constexpr size_t max_specks_chained = 2000;
 
 bool is_speck_sized(const Box* b, int limit) { return box_width(b) <= limit && box_height(b) <= limit; }
+
+// a / b rounded down, for b > 0.
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Gap between the spans a0..a1 and b0..b1: 0 when they overlap.
 int span_gap(int a0, int a1, int b0, int b1) { return std::max({0, b0 - a1 - 1, a0 - b1 - 1}); }
@@ -152,19 +156,49 @@ void remove_isolated_specks() {
     };
     // A speck on the same rows as a kept one, within two average widths (the
     // points of an ellipsis in a fixed pitch), is kept too.
+    // The kept specks are looked up in a grid of cells by their top left
+    // corner, so a speck is compared only with the kept ones that can lie
+    // within reach, and a page of noise costs linear time.
+    const int reach_x = 2 * near_x;
+    const int cell_w = reach_x + limit + 1, cell_h = limit;
+    std::unordered_map<uint64_t, std::vector<const Box*>> kept_cells;
+    auto cell_key = [](int cx, int cy) {
+        return uint64_t{static_cast<uint32_t>(cy)} << 32 | static_cast<uint32_t>(cx);
+    };
+    auto keep = [&](const Box* b) {
+        kept_cells[cell_key(floor_div(b->left, cell_w), floor_div(b->top, cell_h))].push_back(b);
+    };
+    // Whether a kept speck stands on the same or the next rows within reach:
+    // its left edge lies at most reach + limit before the speck's, its top at
+    // most limit above, as no speck is larger than limit.
+    auto near_kept = [&](const Box* s) {
+        for (int cy = floor_div(s->top - limit, cell_h); cy <= floor_div(s->bottom + 1, cell_h); ++cy) {
+            for (int cx = floor_div(s->left - reach_x - limit, cell_w); cx <= floor_div(s->right + reach_x + 1, cell_w);
+                 ++cx) {
+                const auto found = kept_cells.find(cell_key(cx, cy));
+                if (found == kept_cells.end()) continue;
+                for (const Box* o : found->second) {
+                    if (span_gap(s->left, s->right, o->left, o->right) <= reach_x &&
+                        span_gap(s->top, s->bottom, o->top, o->bottom) == 0)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
     std::vector<bool> kept(specks.size());
-    for (size_t i = 0; i < specks.size(); ++i) kept[i] = near_large(specks[i]);
+    for (size_t i = 0; i < specks.size(); ++i) {
+        kept[i] = near_large(specks[i]);
+        if (kept[i]) keep(specks[i]);
+    }
+    // Rounds in list order, a speck kept in a round counting for those after
+    // it in the same round, until a round keeps no more.
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < specks.size(); ++i) {
-            if (kept[i]) continue;
-            for (size_t j = 0; j < specks.size() && !kept[i]; ++j) {
-                const Box* s = specks[i];
-                const Box* o = specks[j];
-                if (kept[j] && span_gap(s->left, s->right, o->left, o->right) <= 2 * near_x &&
-                    span_gap(s->top, s->bottom, o->top, o->bottom) == 0)
-                    kept[i] = grew = true;
-            }
+            if (kept[i] || !near_kept(specks[i])) continue;
+            kept[i] = grew = true;
+            keep(specks[i]);
         }
         if (specks.size() > max_specks_chained) break;  // a page of noise: one round is enough
     }

@@ -375,4 +375,52 @@ TEST(IsolatedSpecks, GoWhileTheTextsSmallMarksStay) {
     }
 }
 
+// Specks that chain to a character, each on the rows next to the one before
+// and within two average widths of it, stay; a speck out of reach goes. (The
+// noise brings the average width down to about two pixels, so the links lie
+// close.) Up to
+// 2,000 specks the chain is followed round after round, against the list's
+// order too (a chain that climbs the page); past that one round in list order
+// decides, which follows a chain that runs down the page whole while the
+// noise around it goes.
+TEST(IsolatedSpecks, ChainsOfSpecksHangOnACharacter) {
+    const RenderOptions options{.pixel_size = 20, .margin = 10, .antialias = false};
+    const RenderedPage word = render_text(fonts::dejavu_sans, {"Chain"}, options);
+    const GlyphPlacement& last = word.glyphs.back();
+    for (const bool noisy : {false, true}) {
+        GreyPage page(1300, 520);
+        const int wx = 40, wy = 240;
+        paste(page, word.page, wx, wy);
+        const int start_x = wx + last.right + 2, start_y = wy + (last.top + last.bottom) / 2;
+        auto speck = [&](int x, int y) { page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0; };
+        // Each link 4 pixels right of the last and on the next two rows, up
+        // the page when quiet, down it when noisy.
+        std::vector<std::array<int, 2>> chain, gone;
+        for (int k = 0; k < 8; ++k) chain.push_back({start_x + 4 * k, start_y + (noisy ? 2 : -2) * k});
+        gone.push_back({start_x + 4 * 7 + 60, start_y});
+        if (noisy) {
+            for (int y = 20; y < page.height - 20; y += 9)
+                for (int x = 20; x < page.width - 20; x += 9)
+                    if (y < wy - 40 || y > wy + 60) gone.push_back({x, y});
+            ASSERT_GT(gone.size(), 2000u);
+        }
+        for (auto [x, y] : chain) speck(x, y);
+        for (auto [x, y] : gone) speck(x, y);
+
+        JobScope s;
+        Job& job = s.job;
+        set_thresholded_page(job, page);
+        extract_components(&job.page);
+        remove_dust();
+        classify_pictures();
+        absorb_pictures();
+        remove_isolated_specks();
+        for (auto [x, y] : chain) EXPECT_LT(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " link " << x << "," << y;
+        for (auto [x, y] : gone) {
+            EXPECT_GE(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " speck " << x << "," << y;
+            if (get_pixel(&job.page, x, y) < 160) break;
+        }
+    }
+}
+
 }  // namespace
