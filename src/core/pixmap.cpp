@@ -106,7 +106,10 @@ int filtered_pixel(const Pixmap* p, int x, int y) {
 
 int FilterReads::read_through_filter(int x, int y) const { return filtered_read(&pixmap, x, y, filter); }
 
-void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+namespace {
+
+// The reads' rectangle (clipped to the pixmap), pixmap and filter.
+void set_reads_window(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, p->width - 1);
@@ -117,6 +120,12 @@ void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, in
     reads->y0 = y0;
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
+}
+
+}  // namespace
+
+void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
+    set_reads_window(reads, p, x0, x1, y0, y1);
     reads->value.assign(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h), FilterReads::unread);
     reads->bytes.clear();
 }
@@ -172,17 +181,10 @@ void fill_reads_row(const Pixmap* p, int filter, int32_t background, int x0, int
 }  // namespace
 
 void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, p->width - 1);
-    y1 = std::min(y1, p->height - 1);
-    reads->pixmap = *p;
-    reads->filter = current_job->pixel_filter;
-    reads->x0 = x0;
-    reads->y0 = y0;
-    reads->w = std::max(0, x1 - x0 + 1);
-    reads->h = std::max(0, y1 - y0 + 1);
+    set_reads_window(reads, p, x0, x1, y0, y1);
     const int w = reads->w, h = reads->h, filter = reads->filter;
+    x0 = reads->x0;
+    y0 = reads->y0;
     x1 = x0 + w - 1;
     y1 = y0 + h - 1;
     const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
