@@ -333,6 +333,18 @@ TEST(DustEndToEnd, RenderedTextKeepsItsGlyphsLosesSpecksAndFrame) {
     }
 }
 
+// The page's components with dust, pictures and then isolated specks removed.
+void remove_isolated_specks_of(Job& job, GreyPage& page) {
+    set_thresholded_page(job, page);
+    extract_components(&job.page);
+    remove_dust();
+    classify_pictures();
+    absorb_pictures();
+    remove_isolated_specks();
+}
+
+void draw_speck(GreyPage& page, int x, int y) { page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0; }
+
 // Specks far from any character go; the small marks of the text stay: a
 // period after a word, the points of an ellipsis, a colon, the dots of i and
 // j, an accent, a comma, quotes, in small print where they are as small as
@@ -355,17 +367,12 @@ TEST(IsolatedSpecks, GoWhileTheTextsSmallMarksStay) {
         specks.push_back({page.width - 12, page.height - 12});
         for (auto [x, y] : specks) {
             ASSERT_FALSE(ink_near(page, x, y, 6)) << font << " " << x << "," << y;
-            page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0;
+            draw_speck(page, x, y);
         }
 
         JobScope s;
         Job& job = s.job;
-        set_thresholded_page(job, page);
-        extract_components(&job.page);
-        remove_dust();
-        classify_pictures();
-        absorb_pictures();
-        remove_isolated_specks();
+        remove_isolated_specks_of(job, page);
         for (auto [x, y] : specks) EXPECT_GE(get_pixel(&job.page, x, y), 160) << font << " speck " << x << "," << y;
         const std::vector<Rect> left = rects_of<Rect>(job);
         for (const Rect& g : glyph_parts)
@@ -392,7 +399,6 @@ TEST(IsolatedSpecks, ChainsOfSpecksHangOnACharacter) {
         const int wx = 40, wy = 240;
         paste(page, word.page, wx, wy);
         const int start_x = wx + last.right + 2, start_y = wy + (last.top + last.bottom) / 2;
-        auto speck = [&](int x, int y) { page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0; };
         // Each link 4 pixels right of the last and on the next two rows, up
         // the page when quiet, down it when noisy.
         std::vector<std::array<int, 2>> chain, gone;
@@ -404,17 +410,12 @@ TEST(IsolatedSpecks, ChainsOfSpecksHangOnACharacter) {
                     if (y < wy - 40 || y > wy + 60) gone.push_back({x, y});
             ASSERT_GT(gone.size(), 2000u);
         }
-        for (auto [x, y] : chain) speck(x, y);
-        for (auto [x, y] : gone) speck(x, y);
+        for (auto [x, y] : chain) draw_speck(page, x, y);
+        for (auto [x, y] : gone) draw_speck(page, x, y);
 
         JobScope s;
         Job& job = s.job;
-        set_thresholded_page(job, page);
-        extract_components(&job.page);
-        remove_dust();
-        classify_pictures();
-        absorb_pictures();
-        remove_isolated_specks();
+        remove_isolated_specks_of(job, page);
         for (auto [x, y] : chain) EXPECT_LT(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " link " << x << "," << y;
         for (auto [x, y] : gone) {
             EXPECT_GE(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " speck " << x << "," << y;
