@@ -3,8 +3,9 @@
 // states are set again each time the lock is taken.
 //
 // Anymap files never reach DevIL's own reader, which crashes on small or
-// truncated files here: the engine's page reader reads them and the grey page
-// is handed to DevIL as an image.
+// truncated files here: the engine's page reader reads them. A whole file
+// goes to the engine as it is; a rectangle of one, or one in memory, is
+// handed to DevIL as an image.
 #include "interface/devil.h"
 
 #include <cerrno>
@@ -73,7 +74,8 @@ bool read_anymap_stream(FILE* in, PageImage& page, std::string& detail) {
 bool load_anymap_stream(FILE* in, std::string& detail) {
     PageImage page;
     if (!read_anymap_stream(in, page, detail)) return false;
-    if (!devil().ilTexImage(page.pixmap.width, page.pixmap.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE, page.pixels.data())) {
+    if (!devil().ilTexImage(page.pixmap.width, page.pixmap.height, 1, 1, IL_LUMINANCE, IL_UNSIGNED_BYTE,
+                            page.pixels.data())) {
         detail = devil_error_text();
         return false;
     }
@@ -193,7 +195,8 @@ bool load_image_bytes(std::span<const uint8_t> bytes, std::string& detail) {
 void make_savable() {
     // A crop drops the palette and the save that follows crashes; PNM is not
     // written from 16-bit images.
-    if (devil().ilGetInteger(IL_IMAGE_FORMAT) == IL_COLOUR_INDEX || devil().ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE)
+    if (devil().ilGetInteger(IL_IMAGE_FORMAT) == IL_COLOUR_INDEX ||
+        devil().ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE)
         devil().ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
 }
 
@@ -214,7 +217,8 @@ bool read_anymap(const char* file, PageImage& page, std::string& detail) {
 bool devil_page(PageImage& page) {
     const int width = devil().ilGetInteger(IL_IMAGE_WIDTH), height = devil().ilGetInteger(IL_IMAGE_HEIGHT);
     if (width <= 0 || height <= 0) return false;
-    const bool grey = devil().ilGetInteger(IL_IMAGE_FORMAT) == IL_LUMINANCE && devil().ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE;
+    const bool grey = devil().ilGetInteger(IL_IMAGE_FORMAT) == IL_LUMINANCE &&
+                      devil().ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE;
     if (!grey && !devil().ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) return false;
     const ILubyte* data = devil().ilGetData();
     if (data == nullptr) return false;

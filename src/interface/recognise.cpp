@@ -69,11 +69,13 @@ InterfaceText region_through_jpeg(DevilImage& image, const char* file, int type,
     if (!load_image(file, type, detail))
         return failure(type == -1 ? "#ERROR: Image processing error [1]. " : "#ERROR: Image processing error [2]. ",
                        detail);
-    if (!devil().ilSave(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [3]. ", devil_error_text());
+    if (!devil().ilSave(IL_JPG, page.c_str()))
+        return failure("#ERROR: Image processing error [3]. ", devil_error_text());
     image.renew();
     while (devil().ilGetError() != IL_NO_ERROR) {
     }
-    if (!devil().ilLoad(IL_JPG, page.c_str())) return failure("#ERROR: Image processing error [4]. ", devil_error_text());
+    if (!devil().ilLoad(IL_JPG, page.c_str()))
+        return failure("#ERROR: Image processing error [4]. ", devil_error_text());
     if (!devil().iluCrop(start_x, start_y, 0, width, height, 1))
         return failure("#ERROR: Image processing error [5]. ", devil_error_text());
     if (!devil_page(out)) return failure("#ERROR: Image processing error [6]. ", devil_error_text());

@@ -343,7 +343,9 @@ void remove_isolated_specks_of(Job& job, GreyPage& page) {
     remove_isolated_specks();
 }
 
-void draw_speck(GreyPage& page, int x, int y) { page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0; }
+void draw_speck(GreyPage& page, int x, int y) {
+    page.at(x, y) = page.at(x + 1, y) = page.at(x, y + 1) = page.at(x + 1, y + 1) = 0;
+}
 
 // Specks far from any character go; the small marks of the text stay: a
 // period after a word, the points of an ellipsis, a colon, the dots of i and
@@ -416,7 +418,8 @@ TEST(IsolatedSpecks, ChainsOfSpecksHangOnACharacter) {
         JobScope s;
         Job& job = s.job;
         remove_isolated_specks_of(job, page);
-        for (auto [x, y] : chain) EXPECT_LT(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " link " << x << "," << y;
+        for (auto [x, y] : chain)
+            EXPECT_LT(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " link " << x << "," << y;
         for (auto [x, y] : gone) {
             EXPECT_GE(get_pixel(&job.page, x, y), 160) << "noisy " << noisy << " speck " << x << "," << y;
             if (get_pixel(&job.page, x, y) < 160) break;

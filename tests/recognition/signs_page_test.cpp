@@ -164,10 +164,11 @@ TEST(SignsPage, ReadThroughTheTool) {
             int seen = 0, read = 0;
             for (const auto& [c, n] : counts) {
                 seen += n.seen, read += n.read;
-                if (n.read < n.seen) unread += " " + u32_to_utf8(std::u32string(1, c)) + std::to_string(n.seen - n.read);
+                const std::string shown = u32_to_utf8(std::u32string(1, c));
+                if (n.read < n.seen) unread += " " + shown + std::to_string(n.seen - n.read);
                 if (checked.find(c) == std::u32string::npos) continue;
                 const Exception* e = find_exception(font.name, size, c);
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + u32_to_utf8(std::u32string(1, c)) + " read " +
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + shown + " read " +
                              std::to_string(n.read) + " of " + std::to_string(n.seen) + "; read text:\n" + text);
                 if (e == nullptr) {
                     EXPECT_EQ(n.read, n.seen);
