@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 
+#include "glyph_on_page.h"
 #include "recognition/rule.h"
 #include "test_support.h"
 
@@ -9,38 +9,27 @@ namespace {
 
 // A page with an asymmetric shape in the box (columns 3..6, rows 2..6) and a
 // stray dot inside the box rectangle at (6, 6) that the glyph does not hold.
-struct Fixture {
-    JobScope scope;
-    GreyPage page = bitmap({"..........",
-                            "..........",
-                            "...####...",
-                            "...#......",
-                            "...###....",
-                            "...#......",
-                            "...#..#...",
-                            ".........."});
-    GreyPage glyph_pixels = bitmap({"####",
-                                    "#...",
-                                    "###.",
-                                    "#...",
-                                    "#...",
-                                    "...."});  // one row more than the box: a trimmed descender
-    Pixmap page_map = page.pixmap();
-    Pixmap glyph_map = glyph_pixels.pixmap();
-    Box box;
-    GlyphContext context;
+struct Fixture : GlyphOnPage {
+    Fixture() : GlyphOnPage(page_bits(), glyph_bits(), 3, 6, 2, 6) {}
 
-    Fixture() {
-        std::memset(&box, 0, sizeof box);
-        box.left = 3;
-        box.right = 6;
-        box.top = 2;
-        box.bottom = 6;
-        box.pixmap = &page_map;
-        std::memset(&context, 0, sizeof context);
-        context.box = &box;
-        context.glyph = &glyph_map;
-        context.threshold = 160;
+    static GreyPage page_bits() {
+        return bitmap({"..........",
+                       "..........",
+                       "...####...",
+                       "...#......",
+                       "...###....",
+                       "...#......",
+                       "...#..#...",
+                       ".........."});
+    }
+    // One row more than the box: a trimmed descender.
+    static GreyPage glyph_bits() {
+        return bitmap({"####",
+                       "#...",
+                       "###.",
+                       "#...",
+                       "#...",
+                       "...."});
     }
 };
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/pixels.h"
+#include "glyph_on_page.h"
 #include "recognition/rule.h"
 #include "test_support.h"
 
@@ -13,42 +13,29 @@ namespace {
 // A glyph with a bowl, a stroke that touches it only diagonally (which the
 // diagonal filter joins) and a gap in its right side, on a page whose box
 // rectangle holds a stray dot that the glyph image does not.
-struct Scene {
-    JobScope scope;
-    GreyPage page = bitmap({"............",
-                            "..######....",
-                            "..#....#....",
-                            "..#.........",
-                            "..#....#....",
-                            "..######....",
-                            "........#.#.",
-                            ".........#.#",
-                            "............"});
-    GreyPage glyph_pixels = bitmap({"######....",
-                                    "#....#....",
-                                    "#.........",
-                                    "#....#....",
-                                    "######....",
-                                    "......#.#.",
-                                    ".......#..",
-                                    ".........."});
-    Pixmap page_map = page.pixmap();
-    Pixmap glyph_map = glyph_pixels.pixmap();
-    Box box;
-    GlyphContext context;
+struct Scene : GlyphOnPage {
+    Scene() : GlyphOnPage(page_bits(), glyph_bits(), 2, 11, 1, 7) { scope.job.threshold = 160; }
 
-    Scene() {
-        scope.job.threshold = 160;
-        std::memset(&box, 0, sizeof box);
-        box.left = 2;
-        box.right = 11;
-        box.top = 1;
-        box.bottom = 7;
-        box.pixmap = &page_map;
-        std::memset(&context, 0, sizeof context);
-        context.box = &box;
-        context.glyph = &glyph_map;
-        context.threshold = 160;
+    static GreyPage page_bits() {
+        return bitmap({"............",
+                       "..######....",
+                       "..#....#....",
+                       "..#.........",
+                       "..#....#....",
+                       "..######....",
+                       "........#.#.",
+                       ".........#.#",
+                       "............"});
+    }
+    static GreyPage glyph_bits() {
+        return bitmap({"######....",
+                       "#....#....",
+                       "#.........",
+                       "#....#....",
+                       "######....",
+                       "......#.#.",
+                       ".......#..",
+                       ".........."});
     }
 };
 
