@@ -83,9 +83,25 @@ inline FilterReads* filter_reads_of(const Pixmap* p) {
 // get_pixel of a pixel inside p under the current filter (not 0).
 int filtered_pixel(const Pixmap* p, int x, int y);
 
+// Notes a read of the rectangle, with the neighbours a pixel filter reads
+// too, while p is watched. The corners may come in either order.
+inline void note_read(const Pixmap* p, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    if (p->watch == nullptr) [[likely]] return;
+    const int m = current_job->pixel_filter != 0 ? 1 : 0;
+    p->watch->note(std::min(x0, x1) - m, std::max(x0, x1) + m, std::min(y0, y1) - m, std::max(y0, y1) + m);
+}
+inline void note_read(const Pixmap* p, int64_t x, int64_t y) { note_read(p, x, x, y, y); }
+// Notes a write of the rectangle while p is watched.
+inline void note_write(const Pixmap* p, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    if (p->watch == nullptr) [[likely]] return;
+    p->watch->note(x0, x1, y0, y1);
+    p->watch->wrote = true;
+}
+
 // The grey value of (x, y) as the current pixel filter makes it read; 248
 // outside the pixmap.
 inline int get_pixel(const Pixmap* p, int x, int y) {
+    note_read(p, x, y);
     if (x < 0 || y < 0 || x >= p->width || y >= p->height) return outside_grey;
     if (current_job->pixel_filter != 0) return filtered_pixel(p, x, y);
     return p->data[y * p->width + x] & 0xF8;
@@ -93,6 +109,7 @@ inline int get_pixel(const Pixmap* p, int x, int y) {
 
 // The three mark bits of (x, y); 0 outside the pixmap.
 inline int get_marks(const Pixmap* p, int x, int y) {
+    note_read(p, x, y);
     if (x < 0 || y < 0 || x >= p->width || y >= p->height) return 0;
     return p->data[y * p->width + x] & 7;
 }
@@ -103,6 +120,7 @@ void read_greys(const Pixmap* p, int x0, int y0, int w, int h, uint8_t* out);
 
 // byte = (byte AND keep_mask) OR set_bits inside the pixmap; nothing outside.
 inline void set_pixel_bits(Pixmap* p, int x, int y, int keep_mask, int set_bits) {
+    note_write(p, x, x, y, y);
     if (x < 0 || y < 0 || x >= p->width || y >= p->height) return;
     uint8_t& byte = p->data[y * p->width + x];
     byte = static_cast<uint8_t>((byte & keep_mask) | set_bits);

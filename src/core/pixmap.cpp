@@ -115,6 +115,7 @@ void set_reads_window(FilterReads* reads, const Pixmap* p, int x0, int x1, int y
     x1 = std::min(x1, p->width - 1);
     y1 = std::min(y1, p->height - 1);
     reads->pixmap = *p;
+    reads->pixmap.watch = nullptr;  // the reads are noted where they are asked for
     reads->filter = current_job->pixel_filter;
     reads->x0 = x0;
     reads->y0 = y0;
@@ -236,6 +237,7 @@ int pattern_filter_read(const Pixmap* p, int x, int y) {
 }
 
 void read_greys(const Pixmap* p, int x0, int y0, int w, int h, uint8_t* out) {
+    note_read(p, x0, int64_t{x0} + w - 1, y0, int64_t{y0} + h - 1);
     const int filter = current_job->pixel_filter;
     FilterReads* const kept = filter != 0 ? filter_reads_of(p) : nullptr;
     // The columns of the rectangle that lie inside the pixmap.
@@ -262,6 +264,7 @@ void read_greys(const Pixmap* p, int x0, int y0, int w, int h, uint8_t* out) {
 }
 
 void clear_marks(Pixmap* p, int x0, int x1, int y0, int y1) {
+    note_write(p, x0, x1, y0, y1);
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 >= p->width) x1 = p->width - 1;

@@ -1,5 +1,20 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+
+// The rectangle of a pixmap's pixels read or written while it is watched,
+// and whether any was written: what one box reading depended on, so that
+// the same reading of the same pixels can be given again.
+struct PixelWatch {
+    int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
+    bool wrote = false;
+    void note(int64_t from_x, int64_t to_x, int64_t from_y, int64_t to_y) {
+        x0 = std::min({x0, from_x, to_x});
+        x1 = std::max({x1, from_x, to_x});
+        y0 = std::min({y0, from_y, to_y});
+        y1 = std::max({y1, from_y, to_y});
+    }
+};
 
 // One byte per pixel, row by row: grey value in bits 7..3 (0 black, 248
 // white), three claim marks in bits 2..0.
@@ -8,6 +23,7 @@ struct Pixmap {
     int width;      // also the length of one row in bytes
     int height;
     int bytes_per_pixel;
+    PixelWatch* watch = nullptr;  // notes the pixels read and written, when set
 };
 
 constexpr int outside_grey = 248;  // what any point outside a pixmap reads as

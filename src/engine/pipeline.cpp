@@ -22,6 +22,7 @@
 #include "output/layout.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
+#include "recognition/kept_readings.h"
 #include "recognition/passes.h"
 
 namespace {
@@ -40,7 +41,21 @@ bool draw_debug(Job* job, const char* name, int style) {
 
 }  // namespace
 
+namespace {
+
+// The page's kept box readings live from its recognition to its end.
+class PageReadings {
+public:
+    PageReadings() { forget_box_readings(); }
+    ~PageReadings() { forget_box_readings(); }
+    PageReadings(const PageReadings&) = delete;
+    PageReadings& operator=(const PageReadings&) = delete;
+};
+
+}  // namespace
+
 int run_pipeline(Job* job) {
+    const PageReadings readings;
     Pixmap* page = &job->page;
     report(0);
     if (job->threshold == 0)

@@ -84,6 +84,7 @@ Status write_pbm_stream(FILE* out, const char* name, const Pixmap* p) {
 
 int copy_region(const Pixmap* source, int x0, int y0, int w, int h, Pixmap* destination, int64_t capacity) {
     if (destination->data == nullptr || w < 0 || h < 0 || int64_t{w} * h > capacity) return 1;
+    note_read(source, x0, int64_t{x0} + w - 1, y0, int64_t{y0} + h - 1);
     destination->width = w;
     destination->height = h;
     destination->bytes_per_pixel = 1;

@@ -15,6 +15,7 @@
 #include "core/pixels.h"
 #include "image/image_files.h"
 #include "recognition/glyph.h"
+#include "recognition/kept_readings.h"
 #include "shape/primitives.h"
 #include "shape/trace.h"
 
@@ -247,9 +248,8 @@ int check_weak_reading(Box* box, Pixmap* glyph, int t, int r) {
     return box->candidate_codes[0];
 }
 
-}  // namespace
-
-uint16_t recognise_box(Box* box, int t, int nested) {
+// The driver's reading of one box (recognise_box without the kept readings).
+uint16_t read_box(Box* box, int t, int nested) {
     const int saved_left = box->left, saved_right = box->right, saved_top = box->top, saved_bottom = box->bottom;
     const PageView page{box->pixmap, t};
 
@@ -288,12 +288,12 @@ uint16_t recognise_box(Box* box, int t, int nested) {
     if (r == unknown_code) {
         if (accent == 0) return unknown_code;
         // Once more with the accent cut off the box.
-        if (nested == 0) r = recognise_box(box, t, 1);
+        if (nested == 0) r = read_box(box, t, 1);
     } else if (nested == 0 && below(box, 100) && accent != ' ' && accent != 0 && accent != dot_above) {
         // A mark that is no dot (a tilde, an acute) may have been taken for
         // the dot of an i or j over a serifed stem: the body is read without
         // the mark as well, and the surer reading leads.
-        recognise_box(box, t, 1);
+        read_box(box, t, 1);
         r = box->candidate_codes[0];
     }
     if (accent != 0) {
@@ -307,4 +307,11 @@ uint16_t recognise_box(Box* box, int t, int nested) {
         }
     }
     return static_cast<uint16_t>(r);
+}
+
+}  // namespace
+
+uint16_t recognise_box(Box* box, int t, int nested) {
+    if (nested != 0) return read_box(box, t, nested);
+    return read_box_once(box, t, [](Box* b, int threshold) { return read_box(b, threshold, 0); });
 }

@@ -9,6 +9,7 @@
 
 bool ShapeView::ink(int x, int y) const {
     const int ax = ox + x, ay = oy + y;
+    note_read(image, ax, ay);
     if (ax < 0 || ay < 0 || ax >= image->width || ay >= image->height) return false;
     return get_pixel(image, ax, ay) < threshold;
 }

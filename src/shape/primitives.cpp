@@ -244,6 +244,7 @@ void note_hole(Holes* out, const Hole& hole) {
 }  // namespace
 
 int region_test(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, int mask) {
+    note_read(p, x0, x1, y0, y1);
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 >= p->width) x1 = p->width - 1;
@@ -282,6 +283,7 @@ int region_test(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, 
 }
 
 int count_crossings(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold) {
+    note_read(p, x0, x1, y0, y1);
     const InkReader r(p, threshold);
     const int64_t dx = int64_t{x1} - x0;
     const int64_t dy = int64_t{y1} - y0;
@@ -454,6 +456,7 @@ int plain_run_chain(const InkReader& r, int x, int y, int max, bool want, int fi
 
 int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_ink, int direction) {
     const InkReader r(p, threshold);
+    note_read(p, x, y);
     if (!r.inside(x, y) || direction < dir_up || direction > dir_left) return 0;
     // The scans form one chain, up, down, left, right; the call enters it at
     // its own direction and runs every later scan with the same count and
@@ -461,12 +464,24 @@ int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_i
     // at once, so only a background run that left the pixmap is lengthened.
     const int first = direction == dir_up ? 0 : direction == dir_down ? 1 : direction == dir_left ? 2 : 3;
     const bool want = want_ink != 0;
+    if (p->watch != nullptr) {
+        // Watched: every pixel the chain reads is noted.
+        const auto noted = [p](auto ink) {
+            return [p, ink](int px, int py) {
+                note_read(p, px, py);
+                return ink(px, py);
+            };
+        };
+        if (r.direct()) return run_chain(p, x, y, max, want, first, noted(PlainInk(r)));
+        return run_chain(p, x, y, max, want, first, noted(FilteredInk(r)));
+    }
     if (r.direct()) return plain_run_chain(r, x, y, max, want, first);
     return run_chain(p, x, y, max, want, first, FilteredInk(r));
 }
 
 int walk(const Pixmap* p, int* x, int* y, int xmin, int xmax, int ymin, int ymax, int threshold,
          int move_on_background, int move_on_ink) {
+    note_read(p, xmin, *x, ymin, *y);
     if (xmin < 0 || xmin >= p->width || ymin < 0 || ymin >= p->height || *x < xmin) return 0;
     const InkReader r(p, threshold);
     // A walk moves one way on each state, so it leaves the bounds within
@@ -475,6 +490,7 @@ int walk(const Pixmap* p, int* x, int* y, int xmin, int xmax, int ymin, int ymax
     int64_t budget = (int64_t{xmax} - xmin + 2) + (int64_t{ymax} - ymin + 2);
     do {
         if (*y < ymin || *x > xmax || *y > ymax || budget-- <= 0) break;
+        note_read(p, *x, *y);
         switch (r.ink(*x, *y) ? move_on_ink : move_on_background) {
         case move_up: --*y; break;
         case move_down: ++*y; break;
@@ -487,6 +503,7 @@ int walk(const Pixmap* p, int* x, int* y, int xmin, int xmax, int ymin, int ymax
 }
 
 int trace_reaches(const Pixmap* p, int x0, int y0, int x1, int y1, int threshold) {
+    note_read(p, x0, x1, y0, y1);
     const InkReader r(p, threshold);
     const int left = std::min(x0, x1), right = std::max(x0, x1);
     const int top = std::min(y0, y1), bottom = std::max(y0, y1);
@@ -512,6 +529,7 @@ int trace_reaches(const Pixmap* p, int x0, int y0, int x1, int y1, int threshold
 }
 
 int line_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold, int scale_state) {
+    note_read(p, x0, x1, y0, y1);
     const InkReader r(p, threshold);
     const bool background = measures_background(scale_state);
     int64_t total = 0, measured = 0;
@@ -523,6 +541,8 @@ int line_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold, i
 }
 
 int stroke_share(int x0, int y0, int x1, int y1, const Pixmap* p, int threshold, int scale_state) {
+    note_read(p, int64_t{std::min(x0, x1)} - 1, int64_t{std::max(x0, x1)} + 1, int64_t{std::min(y0, y1)} - 1,
+              int64_t{std::max(y0, y1)} + 1);
     const InkReader r(p, threshold);
     const bool background = measures_background(scale_state);
     const bool major_x = major_axis_x(x0, y0, x1, y1);
@@ -679,6 +699,9 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
 }  // namespace
 
 int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, Holes* out) {
+    // The answer reads the rectangle (and its border only under a filter,
+    // which note_read adds); the kept answers' border is only their key.
+    note_read(p, x0, x1, y0, y1);
     if (out != nullptr) out->count = 0;
     const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
     if (w64 < 3 || h64 < 3) return 0;
@@ -706,6 +729,7 @@ int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, H
 }
 
 int count_ink_parts(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold) {
+    note_read(p, x0, x1, y0, y1);
     if (x1 < x0 || y1 < y0) return 0;
     constexpr int64_t largest_copy = 20000;  // pixels
     const int64_t w64 = int64_t{x1} - x0 + 1, h64 = int64_t{y1} - y0 + 1;
@@ -790,6 +814,11 @@ int shape_distance_below(const Pixmap* pa, const Box* a, const Pixmap* pb, const
         distance += 128;
     if (2 * a->top > a->line_top + a->line_mean && 2 * b->top < b->line_top + b->line_mean) distance += 128;
 
+    const int reach_x = w / 32 + 1, reach_y = h / 32 + 1;  // the neighbourhood distance_of_shapes looks at
+    note_read(pa, int64_t{a->left} - reach_x, int64_t{a->left} + w - 1 + reach_x, int64_t{a->top} - reach_y,
+              int64_t{a->top} + h - 1 + reach_y);
+    note_read(pb, int64_t{b->left} - reach_x, int64_t{b->left} + w - 1 + reach_x, int64_t{b->top} - reach_y,
+              int64_t{b->top} + h - 1 + reach_y);
     const InkReader ra(pa, threshold), rb(pb, threshold);
     if (ra.direct() && rb.direct() && reads_inside(pa, a, w, h) && reads_inside(pb, b, w, h)) {
         // Every read lies inside both pixmaps: the bytes are read directly.

@@ -159,10 +159,10 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
 
 }  // namespace
 
-int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
-                   int connectivity) {
-    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
-    connectivity = connectivity != 0 ? 1 : 0;
+namespace {
+
+int trace_and_mark_read(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold,
+                        int mark, int connectivity) {
     if (current_job->pixel_filter == 0)
         return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity, p->data, 0xF8);
     if (const FilterReads* kept = filter_reads_of(p); kept != nullptr && kept->whole() != nullptr)
@@ -171,7 +171,30 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
     return trace_region<false>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
 }
 
+}  // namespace
+
+int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
+                   int connectivity) {
+    note_read(p, x, y);
+    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
+    connectivity = connectivity != 0 ? 1 : 0;
+    if (p->watch == nullptr) [[likely]]
+        return trace_and_mark_read(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
+    // Watched: the region and the neighbours the trace looked at, all marked.
+    int traced_x_min = x, traced_x_max = x, traced_y_min = y, traced_y_max = y;
+    const int count =
+        trace_and_mark_read(p, x, y, traced_x_min, traced_x_max, traced_y_min, traced_y_max, threshold, mark, connectivity);
+    note_read(p, int64_t{traced_x_min} - 1, int64_t{traced_x_max} + 1, int64_t{traced_y_min} - 1, int64_t{traced_y_max} + 1);
+    note_write(p, traced_x_min, traced_x_max, traced_y_min, traced_y_max);
+    x_min = std::min(x_min, traced_x_min);
+    x_max = std::max(x_max, traced_x_max);
+    y_min = std::min(y_min, traced_y_min);
+    y_max = std::max(y_max, traced_y_max);
+    return count;
+}
+
 int mark_component(Pixmap* p, int x, int y, int threshold, int mark) {
+    note_read(p, x, y);
     if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
     int x_min = x, x_max = x, y_min = y, y_max = y;
     return trace_and_mark(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, current_job->pixel_filter & 1);

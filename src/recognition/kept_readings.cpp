@@ -1,0 +1,301 @@
+// Kept box readings. A reading of a box depends on the box's fields, the
+// run state it reads (the threshold, the pixel filter, the width of an
+// average character, the digits-only and character-filter options and
+// whether a straight l was seen) and the page pixels it reads. While a box is
+// read the page is watched: every primitive notes the pixels it reads, so the
+// rectangle around them is known when the reading ends. The rectangle's bytes
+// (greys and marks), taken relative to the box, are kept with the outcome.
+// Nothing in a reading depends on where the box lies, only on what lies
+// around it, so a later box with the same fields relative to its corner, the
+// same state and the same bytes in the same rectangle around it would be read
+// the same way, pixel for pixel; it is given the kept outcome.
+//
+// A reading that wrote into the page is not kept (its writes would have to
+// be replayed), nor one whose rectangle comes within a pixel of the page's
+// border: the primitives stop at the border without reading past it, so
+// there the border, not a pixel, can decide.
+#include "recognition/kept_readings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "core/job.h"
+#include "core/pixels.h"
+
+namespace {
+
+// The run state a reading reads, and the one it changes (straight_l_seen).
+struct RunState {
+    int32_t threshold, pixel_filter, avg_width, only_numbers, straight_l_seen;
+    const char* char_filter;
+    bool operator==(const RunState&) const = default;
+};
+
+RunState run_state() {
+    const Job* job = current_job;
+    return {job->threshold,    job->pixel_filter,    job->avg_width,
+            job->only_numbers, job->straight_l_seen, job->char_filter};
+}
+
+// The box as a reading sees it: places relative to (left, top), the fields no
+// reading looks at (its line's number, its group, its pixmap) cleared, and
+// every byte of the record set, so that two of them compare as bytes.
+Box relative_box(const Box* b, int left, int top) {
+    Box r;
+    std::memset(&r, 0, sizeof r);
+    r.left = b->left - left;
+    r.right = b->right - left;
+    r.top = b->top - top;
+    r.bottom = b->bottom - top;
+    r.seed_x = b->seed_x - left;
+    r.seed_y = b->seed_y - top;
+    r.accent_count = b->accent_count;
+    r.code = b->code;
+    r.fallback_code = b->fallback_code;
+    r.accent = b->accent;
+    r.line_top = b->line_top - top;
+    r.line_mean = b->line_mean - top;
+    r.line_base = b->line_base - top;
+    r.line_bottom = b->line_bottom - top;
+    r.candidate_count = b->candidate_count;
+    std::memcpy(r.candidate_codes, b->candidate_codes, sizeof r.candidate_codes);
+    std::memcpy(r.candidate_weights, b->candidate_weights, sizeof r.candidate_weights);
+    return r;
+}
+
+// Sets the fields of the box a reading can change from a relative record.
+void place_box(Box* box, const Box& r, int left, int top) {
+    box->left = r.left + left;
+    box->right = r.right + left;
+    box->top = r.top + top;
+    box->bottom = r.bottom + top;
+    box->seed_x = r.seed_x + left;
+    box->seed_y = r.seed_y + top;
+    box->accent_count = r.accent_count;
+    box->code = r.code;
+    box->fallback_code = r.fallback_code;
+    box->accent = r.accent;
+    box->line_top = r.line_top + top;
+    box->line_mean = r.line_mean + top;
+    box->line_base = r.line_base + top;
+    box->line_bottom = r.line_bottom + top;
+    box->candidate_count = r.candidate_count;
+    std::memcpy(box->candidate_codes, r.candidate_codes, sizeof r.candidate_codes);
+    std::memcpy(box->candidate_weights, r.candidate_weights, sizeof r.candidate_weights);
+}
+
+bool same_box(const Box& a, const Box& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A rectangle of page pixels, relative to the box's corner.
+struct Window {
+    int64_t x0, x1, y0, y1;
+    int64_t area() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    // Whether, placed at (left, top), it lies a pixel or more inside the page.
+    bool inside(const Pixmap* page, int left, int top) const {
+        return x0 + left >= 1 && y0 + top >= 1 && x1 + left <= page->width - 2 && y1 + top <= page->height - 2;
+    }
+};
+
+struct KeptReading {
+    int threshold;
+    RunState before_state;
+    Box before;
+    Window window;
+    std::vector<uint8_t> bytes;  // the window's page bytes, row by row
+    uint16_t code;
+    Box after;
+    int32_t straight_l_seen_after;
+};
+
+constexpr int64_t largest_window = 1 << 16;        // pixels
+constexpr size_t most_kept_bytes = size_t{8} << 20;  // over all kept readings of a page
+constexpr size_t readings_per_key = 8;             // the newest kept under one key
+
+struct KeptReadings {
+    std::vector<KeptReading> kept;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> by_key;  // newest last
+    size_t bytes = 0;
+    bool checking = false;
+    KeptReadingCounts counts;
+};
+
+thread_local KeptReadings readings;
+
+uint64_t mix(uint64_t hash, uint64_t value) {
+    hash = (hash ^ value) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+}
+
+// The key of a reading: the threshold, the state, the relative box and the
+// bytes of the box's own rectangle, which every reading reads.
+uint64_t key_of(int threshold, const RunState& state, const Box& relative, const Box* box) {
+    uint64_t hash = mix(14695981039346656037ull, static_cast<uint32_t>(threshold));
+    for (const int32_t v : {state.threshold, state.pixel_filter, state.avg_width, state.only_numbers,
+                            state.straight_l_seen})
+        hash = mix(hash, static_cast<uint32_t>(v));
+    hash = mix(hash, reinterpret_cast<uintptr_t>(state.char_filter));
+    const auto* b = reinterpret_cast<const uint8_t*>(&relative);
+    for (size_t i = 0; i + 8 <= sizeof relative; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, b + i, 8);
+        hash = mix(hash, word);
+    }
+    const Pixmap* page = box->pixmap;
+    for (int y = box->top; y <= box->bottom; ++y) {
+        const uint8_t* row = page->data + int64_t{y} * page->width + box->left;
+        const int n = box->right - box->left + 1;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + i, 8);
+            hash = mix(hash, word);
+        }
+        for (; i < n; ++i) hash = mix(hash, row[i]);
+    }
+    return hash;
+}
+
+// Whether the page shows the kept window's bytes around the box at (left, top).
+bool page_shows(const KeptReading& k, const Pixmap* page, int left, int top) {
+    if (!k.window.inside(page, left, top)) return false;
+    const int64_t w = k.window.x1 - k.window.x0 + 1;
+    const uint8_t* kept = k.bytes.data();
+    for (int64_t y = k.window.y0 + top; y <= k.window.y1 + top; ++y, kept += w) {
+        if (std::memcmp(page->data + y * page->width + k.window.x0 + left, kept, static_cast<size_t>(w)) != 0)
+            return false;
+    }
+    return true;
+}
+
+const KeptReading* find_kept(uint64_t key, int threshold, const RunState& state, const Box& relative, const Box* box) {
+    const auto found = readings.by_key.find(key);
+    if (found == readings.by_key.end()) return nullptr;
+    const std::vector<uint32_t>& places = found->second;
+    for (auto i = places.rbegin(); i != places.rend(); ++i) {
+        const KeptReading& k = readings.kept[*i];
+        if (k.threshold == threshold && k.before_state == state && same_box(k.before, relative) &&
+            page_shows(k, box->pixmap, box->left, box->top))
+            return &k;
+    }
+    return nullptr;
+}
+
+void keep(uint64_t key, KeptReading&& reading) {
+    const size_t size = reading.bytes.size() + sizeof reading;
+    if (readings.bytes + size > most_kept_bytes) return;
+    try {
+        std::vector<uint32_t>& places = readings.by_key[key];
+        if (places.size() >= readings_per_key) {
+            // The oldest reading under the key is replaced.
+            KeptReading& old = readings.kept[places.front()];
+            readings.bytes -= old.bytes.size();
+            readings.bytes += reading.bytes.size();
+            const uint32_t place = places.front();
+            old = std::move(reading);
+            places.erase(places.begin());
+            places.push_back(place);
+        } else {
+            readings.kept.push_back(std::move(reading));
+            places.push_back(static_cast<uint32_t>(readings.kept.size() - 1));
+            readings.bytes += size;
+        }
+        ++readings.counts.kept;
+    } catch (const std::bad_alloc&) {
+        // Not kept: the box is read whenever it comes.
+    }
+}
+
+// Stops watching the page when the reading ends, however it ends.
+class Watching {
+public:
+    Watching(Pixmap* page, PixelWatch* watch) : page_(page) { page_->watch = watch; }
+    ~Watching() { page_->watch = nullptr; }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+
+private:
+    Pixmap* page_;
+};
+
+// Whether a box's reading may be kept or looked up at all.
+bool may_keep(const Box* box) {
+    const Pixmap* page = box->pixmap;
+    if (page == nullptr || page->data == nullptr || page->watch != nullptr) return false;  // inside another's reading
+    if (box->text != nullptr || box->barcode_symbology != nullptr) return false;
+    if (box->left > box->right || box->top > box->bottom) return false;
+    if (box->left < 1 || box->top < 1 || box->right > page->width - 2 || box->bottom > page->height - 2) return false;
+    return int64_t{box->right - box->left + 1} * (box->bottom - box->top + 1) <= largest_window;
+}
+
+}  // namespace
+
+uint16_t read_box_once(Box* box, int threshold, BoxReading read) {
+    if (!may_keep(box)) return read(box, threshold);
+    const int left = box->left, top = box->top;
+    const RunState state = run_state();
+    const Box relative = relative_box(box, left, top);
+    const uint64_t key = key_of(threshold, state, relative, box);
+
+    if (const KeptReading* k = find_kept(key, threshold, state, relative, box)) {
+        ++readings.counts.given;
+        if (!readings.checking) {
+            place_box(box, k->after, left, top);
+            current_job->straight_l_seen = k->straight_l_seen_after;
+            return k->code;
+        }
+        const KeptReading expected = *k;
+        const uint16_t code = read(box, threshold);
+        if (code != expected.code || !same_box(relative_box(box, left, top), expected.after) ||
+            current_job->straight_l_seen != expected.straight_l_seen_after)
+            ++readings.counts.differed;
+        return code;
+    }
+
+    Pixmap* page = box->pixmap;
+    PixelWatch watch;
+    watch.note(left, box->right, top, box->bottom);
+    uint16_t code;
+    {
+        const Watching watching(page, &watch);
+        code = read(box, threshold);
+    }
+    const Window window{watch.x0 - left, watch.x1 - left, watch.y0 - top, watch.y1 - top};
+    if (watch.wrote || box->text != nullptr || window.area() > largest_window || !window.inside(page, left, top))
+        return code;
+    RunState after_state = run_state();
+    after_state.straight_l_seen = state.straight_l_seen;
+    if (!(after_state == state)) return code;  // a change this record does not replay
+
+    KeptReading k;
+    k.threshold = threshold;
+    k.before_state = state;
+    k.before = relative;
+    k.window = window;
+    k.code = code;
+    k.after = relative_box(box, left, top);
+    k.straight_l_seen_after = current_job->straight_l_seen;
+    try {
+        const int64_t w = window.x1 - window.x0 + 1;
+        k.bytes.resize(static_cast<size_t>(window.area()));
+        uint8_t* out = k.bytes.data();
+        for (int64_t y = window.y0 + top; y <= window.y1 + top; ++y, out += w)
+            std::memcpy(out, page->data + y * page->width + window.x0 + left, static_cast<size_t>(w));
+    } catch (const std::bad_alloc&) {
+        return code;
+    }
+    keep(key, std::move(k));
+    return code;
+}
+
+void forget_box_readings() {
+    std::vector<KeptReading>().swap(readings.kept);
+    std::unordered_map<uint64_t, std::vector<uint32_t>>().swap(readings.by_key);
+    readings.bytes = 0;
+}
+
+void check_kept_readings(bool on) { readings.checking = on; }
+
+KeptReadingCounts kept_reading_counts() { return readings.counts; }
