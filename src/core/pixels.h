@@ -85,10 +85,9 @@ int filtered_pixel(const Pixmap* p, int x, int y);
 
 // Notes a read of the rectangle, with the neighbours a pixel filter reads
 // too, while p is watched. The corners may come in either order.
+void note_watched_read(PixelWatch* watch, int64_t x0, int64_t x1, int64_t y0, int64_t y1);
 inline void note_read(const Pixmap* p, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
-    if (p->watch == nullptr) [[likely]] return;
-    const int m = current_job->pixel_filter != 0 ? 1 : 0;
-    p->watch->note(std::min(x0, x1) - m, std::max(x0, x1) + m, std::min(y0, y1) - m, std::max(y0, y1) + m);
+    if (p->watch != nullptr) [[unlikely]] note_watched_read(p->watch, x0, x1, y0, y1);
 }
 inline void note_read(const Pixmap* p, int64_t x, int64_t y) { note_read(p, x, x, y, y); }
 // Notes a write of the rectangle while p is watched.

@@ -104,6 +104,13 @@ int filtered_pixel(const Pixmap* p, int x, int y) {
     return filtered_read(p, x, y, current_job->pixel_filter);
 }
 
+void note_watched_read(PixelWatch* watch, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    const int m = current_job->pixel_filter != 0 ? 1 : 0;
+    watch->note(x0 - m, x1 + m, y0 - m, y1 + m);
+}
+
 int FilterReads::read_through_filter(int x, int y) const { return filtered_read(&pixmap, x, y, filter); }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 // The rectangle of a pixmap's pixels read or written while it is watched,
 // and whether any was written: what one box reading depended on, so that
@@ -8,11 +8,14 @@
 struct PixelWatch {
     int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
     bool wrote = false;
+    // Widens the rectangle to the corners, which may come in either order.
     void note(int64_t from_x, int64_t to_x, int64_t from_y, int64_t to_y) {
-        x0 = std::min({x0, from_x, to_x});
-        x1 = std::max({x1, from_x, to_x});
-        y0 = std::min({y0, from_y, to_y});
-        y1 = std::max({y1, from_y, to_y});
+        if (to_x < from_x) std::swap(from_x, to_x);
+        if (to_y < from_y) std::swap(from_y, to_y);
+        if (from_x < x0) x0 = from_x;
+        if (to_x > x1) x1 = to_x;
+        if (from_y < y0) y0 = from_y;
+        if (to_y > y1) y1 = to_y;
     }
 };
 

@@ -464,19 +464,17 @@ int run_length(const Pixmap* p, int x, int y, int max, int threshold, int want_i
     // at once, so only a background run that left the pixmap is lengthened.
     const int first = direction == dir_up ? 0 : direction == dir_down ? 1 : direction == dir_left ? 2 : 3;
     const bool want = want_ink != 0;
+    const int count = r.direct() ? plain_run_chain(r, x, y, max, want, first)
+                                 : run_chain(p, x, y, max, want, first, FilteredInk(r));
     if (p->watch != nullptr) {
-        // Watched: every pixel the chain reads is noted.
-        const auto noted = [p](auto ink) {
-            return [p, ink](int px, int py) {
-                note_read(p, px, py);
-                return ink(px, py);
-            };
-        };
-        if (r.direct()) return run_chain(p, x, y, max, want, first, noted(PlainInk(r)));
-        return run_chain(p, x, y, max, want, first, noted(FilteredInk(r)));
+        // The first scan read its run and the pixel that ended it. Later
+        // scans read more only after it left the pixmap, and then that pixel,
+        // outside, is noted too.
+        const int64_t dx = direction == dir_right ? 1 : direction == dir_left ? -1 : 0;
+        const int64_t dy = direction == dir_down ? 1 : direction == dir_up ? -1 : 0;
+        note_read(p, x, x + dx * count, y, y + dy * count);
     }
-    if (r.direct()) return plain_run_chain(r, x, y, max, want, first);
-    return run_chain(p, x, y, max, want, first, FilteredInk(r));
+    return count;
 }
 
 int walk(const Pixmap* p, int* x, int* y, int xmin, int xmax, int ymin, int ymax, int threshold,
