@@ -7,6 +7,7 @@
 #include "recognition/dispatcher.h"
 #include "recognition/driver.h"
 #include "recognition/glyph.h"
+#include "recognition/kept_readings.h"
 #include "recognition/punctuation.h"
 #include "recognition/recognisers.h"
 #include "recognition/rule.h"
@@ -114,7 +115,9 @@ GlyphContext glyph_context(Box* box, Pixmap* glyph, int threshold) {
     return g;
 }
 
-int recognise_glyph(Box* box, Pixmap* glyph, int threshold) {
+namespace {
+
+int dispatch(Box* box, Pixmap* glyph, int threshold) {
     const DispatchMemos memos;
     GlyphContext context = glyph_context(box, glyph, threshold);
     Glyph b = glyph_as_box(&context);  // w and h keep their values on entry
@@ -130,3 +133,7 @@ int recognise_glyph(Box* box, Pixmap* glyph, int threshold) {
     const int r = ask_recognisers(&context);
     return final_code(box, r);
 }
+
+}  // namespace
+
+int recognise_glyph(Box* box, Pixmap* glyph, int threshold) { return read_glyph_once(box, glyph, threshold, dispatch); }

@@ -1,19 +1,22 @@
-// Kept box readings. A reading of a box depends on the box's fields, the
-// run state it reads (the threshold, the pixel filter, the width of an
-// average character, the digits-only and character-filter options and
-// whether a straight l was seen) and the page pixels it reads. While a box is
-// read the page is watched: every primitive notes the pixels it reads, so the
-// rectangle around them is known when the reading ends. The rectangle's bytes
-// (greys and marks), taken relative to the box, are kept with the outcome.
-// Nothing in a reading depends on where the box lies, only on what lies
-// around it, so a later box with the same fields relative to its corner, the
-// same state and the same bytes in the same rectangle around it would be read
-// the same way, pixel for pixel; it is given the kept outcome.
+// Kept readings. A reading of a box depends on the box's fields, the run
+// state it reads (the threshold, the pixel filter, the width of an average
+// character, the digits-only and character-filter options and whether a
+// straight l was seen), the page pixels it reads and, for a reading of a
+// glyph image, that image. While a reading runs the page is watched: every
+// primitive notes the pixels it reads, so the rectangle around them is known
+// when the reading ends. The rectangle's bytes (greys and marks), taken
+// relative to the box, are kept with the outcome. Nothing in a reading
+// depends on where the box lies, only on what lies around it, so a later box
+// with the same fields relative to its corner, the same state, the same
+// image and the same bytes in the same rectangle around it would be read the
+// same way, pixel for pixel; it is given the kept outcome.
 //
-// A reading that wrote into the page is not kept (its writes would have to
-// be replayed), nor one whose rectangle comes within a pixel of the page's
-// border: the primitives stop at the border without reading past it, so
-// there the border, not a pixel, can decide.
+// A reading that wrote into the page is not kept (its writes would have to be
+// replayed; what a glyph reading leaves in its image is kept), nor one whose rectangle comes within a pixel of
+// the page's border: the primitives stop at the border without reading past
+// it, so there the border, not a pixel, can decide. Readings nest (a box
+// reading runs glyph readings); an inner reading's pixels, read or given
+// again, are noted for the outer one too.
 #include "recognition/kept_readings.h"
 
 #include <algorithm>
@@ -99,15 +102,32 @@ struct Window {
     }
 };
 
+enum class Kind : uint8_t { box, glyph };
+
 struct KeptReading {
+    Kind kind;
     int threshold;
     RunState before_state;
     Box before;
     Window window;
     std::vector<uint8_t> bytes;  // the window's page bytes, row by row
-    uint16_t code;
+    int32_t glyph_width, glyph_height;
+    std::vector<uint8_t> glyph;        // the glyph image's bytes (glyph readings)
+    std::vector<uint8_t> glyph_after;  // and what the reading left in it, when it wrote there
+    int code;
     Box after;
     int32_t straight_l_seen_after;
+};
+
+// What a reading reads besides the page: its kind and, for a glyph reading, the image.
+struct Reader {
+    Kind kind;
+    const Pixmap* glyph;  // null for a box reading
+    bool same_glyph(const KeptReading& k) const {
+        if (glyph == nullptr) return k.glyph.empty();
+        return k.glyph_width == glyph->width && k.glyph_height == glyph->height &&
+               std::memcmp(k.glyph.data(), glyph->data, k.glyph.size()) == 0;
+    }
 };
 
 constexpr int64_t largest_window = 1 << 16;        // pixels
@@ -129,10 +149,29 @@ uint64_t mix(uint64_t hash, uint64_t value) {
     return hash ^ (hash >> 29);
 }
 
-// The key of a reading: the threshold, the state, the relative box and the
-// bytes of the box's own rectangle, which every reading reads.
-uint64_t key_of(int threshold, const RunState& state, const Box& relative, const Box* box) {
+uint64_t mix_bytes(uint64_t hash, const uint8_t* bytes, int64_t n) {
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = mix(hash, word);
+    }
+    for (; i < n; ++i) hash = mix(hash, bytes[i]);
+    return hash;
+}
+
+int64_t glyph_size(const Pixmap* glyph) { return int64_t{glyph->width} * glyph->height; }
+
+// The key of a reading: its kind and image, the threshold, the state, the
+// relative box and the bytes of the box's own rectangle.
+uint64_t key_of(const Reader& reader, int threshold, const RunState& state, const Box& relative, const Box* box) {
     uint64_t hash = mix(14695981039346656037ull, static_cast<uint32_t>(threshold));
+    hash = mix(hash, static_cast<uint64_t>(reader.kind));
+    if (reader.glyph != nullptr) {
+        hash = mix(hash, static_cast<uint32_t>(reader.glyph->width));
+        hash = mix(hash, static_cast<uint32_t>(reader.glyph->height));
+        hash = mix_bytes(hash, reader.glyph->data, glyph_size(reader.glyph));
+    }
     for (const int32_t v : {state.threshold, state.pixel_filter, state.avg_width, state.only_numbers,
                             state.straight_l_seen})
         hash = mix(hash, static_cast<uint32_t>(v));
@@ -144,17 +183,8 @@ uint64_t key_of(int threshold, const RunState& state, const Box& relative, const
         hash = mix(hash, word);
     }
     const Pixmap* page = box->pixmap;
-    for (int y = box->top; y <= box->bottom; ++y) {
-        const uint8_t* row = page->data + int64_t{y} * page->width + box->left;
-        const int n = box->right - box->left + 1;
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, row + i, 8);
-            hash = mix(hash, word);
-        }
-        for (; i < n; ++i) hash = mix(hash, row[i]);
-    }
+    for (int y = box->top; y <= box->bottom; ++y)
+        hash = mix_bytes(hash, page->data + int64_t{y} * page->width + box->left, box->right - box->left + 1);
     return hash;
 }
 
@@ -170,29 +200,30 @@ bool page_shows(const KeptReading& k, const Pixmap* page, int left, int top) {
     return true;
 }
 
-const KeptReading* find_kept(uint64_t key, int threshold, const RunState& state, const Box& relative, const Box* box) {
+const KeptReading* find_kept(uint64_t key, const Reader& reader, int threshold, const RunState& state,
+                             const Box& relative, const Box* box) {
     const auto found = readings.by_key.find(key);
     if (found == readings.by_key.end()) return nullptr;
     const std::vector<uint32_t>& places = found->second;
     for (auto i = places.rbegin(); i != places.rend(); ++i) {
         const KeptReading& k = readings.kept[*i];
-        if (k.threshold == threshold && k.before_state == state && same_box(k.before, relative) &&
-            page_shows(k, box->pixmap, box->left, box->top))
+        if (k.kind == reader.kind && k.threshold == threshold && k.before_state == state &&
+            same_box(k.before, relative) && reader.same_glyph(k) && page_shows(k, box->pixmap, box->left, box->top))
             return &k;
     }
     return nullptr;
 }
 
 void keep(uint64_t key, KeptReading&& reading) {
-    const size_t size = reading.bytes.size() + sizeof reading;
+    const size_t size = reading.bytes.size() + reading.glyph.size() + reading.glyph_after.size() + sizeof reading;
     if (readings.bytes + size > most_kept_bytes) return;
     try {
         std::vector<uint32_t>& places = readings.by_key[key];
         if (places.size() >= readings_per_key) {
             // The oldest reading under the key is replaced.
             KeptReading& old = readings.kept[places.front()];
-            readings.bytes -= old.bytes.size();
-            readings.bytes += reading.bytes.size();
+            readings.bytes -= old.bytes.size() + old.glyph.size() + old.glyph_after.size();
+            readings.bytes += reading.bytes.size() + reading.glyph.size() + reading.glyph_after.size();
             const uint32_t place = places.front();
             old = std::move(reading);
             places.erase(places.begin());
@@ -209,21 +240,35 @@ void keep(uint64_t key, KeptReading&& reading) {
 }
 
 // Stops watching the page when the reading ends, however it ends.
+// The outer reading's watch, if any, takes what the inner one noted.
 class Watching {
 public:
-    Watching(Pixmap* page, PixelWatch* watch) : page_(page) { page_->watch = watch; }
-    ~Watching() { page_->watch = nullptr; }
+    Watching(Pixmap* page, PixelWatch* watch) : page_(page), watch_(watch), outer_(page->watch) {
+        page_->watch = watch;
+    }
+    ~Watching() {
+        page_->watch = outer_;
+        if (outer_ != nullptr) {
+            outer_->note(watch_->x0, watch_->x1, watch_->y0, watch_->y1);
+            outer_->wrote = outer_->wrote || watch_->wrote;
+        }
+    }
     Watching(const Watching&) = delete;
     Watching& operator=(const Watching&) = delete;
 
 private:
     Pixmap* page_;
+    PixelWatch* watch_;
+    PixelWatch* outer_;
 };
 
 // Whether a box's reading may be kept or looked up at all.
-bool may_keep(const Box* box) {
+bool may_keep(const Box* box, const Pixmap* glyph) {
     const Pixmap* page = box->pixmap;
-    if (page == nullptr || page->data == nullptr || page->watch != nullptr) return false;  // inside another's reading
+    if (page == nullptr || page->data == nullptr) return false;
+    if (glyph != nullptr && (glyph->data == nullptr || glyph->width < 1 || glyph->height < 1 ||
+                             glyph_size(glyph) > largest_window))
+        return false;
     if (box->text != nullptr || box->barcode_symbology != nullptr) return false;
     if (box->left > box->right || box->top > box->bottom) return false;
     if (box->left < 1 || box->top < 1 || box->right > page->width - 2 || box->bottom > page->height - 2) return false;
@@ -232,35 +277,53 @@ bool may_keep(const Box* box) {
 
 }  // namespace
 
-uint16_t read_box_once(Box* box, int threshold, BoxReading read) {
-    if (!may_keep(box)) return read(box, threshold);
+namespace {
+
+// read(), or the outcome kept for the same reading.
+template <class Read>
+int read_once(const Reader& reader, Box* box, int threshold, Read&& read) {
+    if (!may_keep(box, reader.glyph)) return read();
     const int left = box->left, top = box->top;
     const RunState state = run_state();
     const Box relative = relative_box(box, left, top);
-    const uint64_t key = key_of(threshold, state, relative, box);
+    const uint64_t key = key_of(reader, threshold, state, relative, box);
+    Pixmap* page = box->pixmap;
 
-    if (const KeptReading* k = find_kept(key, threshold, state, relative, box)) {
+    if (const KeptReading* k = find_kept(key, reader, threshold, state, relative, box)) {
         ++readings.counts.given;
+        // An outer reading depends on what this one read.
+        if (page->watch != nullptr)
+            page->watch->note(k->window.x0 + left, k->window.x1 + left, k->window.y0 + top, k->window.y1 + top);
         if (!readings.checking) {
             place_box(box, k->after, left, top);
             current_job->straight_l_seen = k->straight_l_seen_after;
+            if (!k->glyph_after.empty()) std::copy(k->glyph_after.begin(), k->glyph_after.end(), reader.glyph->data);
             return k->code;
         }
-        const KeptReading expected = *k;
-        const uint16_t code = read(box, threshold);
-        if (code != expected.code || !same_box(relative_box(box, left, top), expected.after) ||
-            current_job->straight_l_seen != expected.straight_l_seen_after)
+        const int expected_code = k->code;
+        const Box expected_box = k->after;
+        const int32_t expected_l = k->straight_l_seen_after;
+        const std::vector<uint8_t> expected_glyph = k->glyph_after.empty() ? k->glyph : k->glyph_after;
+        const int code = read();
+        if (code != expected_code || !same_box(relative_box(box, left, top), expected_box) ||
+            current_job->straight_l_seen != expected_l ||
+            (reader.glyph != nullptr && !std::equal(expected_glyph.begin(), expected_glyph.end(), reader.glyph->data)))
             ++readings.counts.differed;
         return code;
     }
 
-    Pixmap* page = box->pixmap;
+    KeptReading k;
+    try {
+        if (reader.glyph != nullptr) k.glyph.assign(reader.glyph->data, reader.glyph->data + glyph_size(reader.glyph));
+    } catch (const std::bad_alloc&) {
+        return read();
+    }
     PixelWatch watch;
     watch.note(left, box->right, top, box->bottom);
-    uint16_t code;
+    int code;
     {
         const Watching watching(page, &watch);
-        code = read(box, threshold);
+        code = read();
     }
     const Window window{watch.x0 - left, watch.x1 - left, watch.y0 - top, watch.y1 - top};
     if (watch.wrote || box->text != nullptr || window.area() > largest_window || !window.inside(page, left, top))
@@ -269,15 +332,19 @@ uint16_t read_box_once(Box* box, int threshold, BoxReading read) {
     after_state.straight_l_seen = state.straight_l_seen;
     if (!(after_state == state)) return code;  // a change this record does not replay
 
-    KeptReading k;
+    k.kind = reader.kind;
     k.threshold = threshold;
     k.before_state = state;
     k.before = relative;
     k.window = window;
+    k.glyph_width = reader.glyph != nullptr ? reader.glyph->width : 0;
+    k.glyph_height = reader.glyph != nullptr ? reader.glyph->height : 0;
     k.code = code;
     k.after = relative_box(box, left, top);
     k.straight_l_seen_after = current_job->straight_l_seen;
     try {
+        if (reader.glyph != nullptr && !reader.same_glyph(k))
+            k.glyph_after.assign(reader.glyph->data, reader.glyph->data + glyph_size(reader.glyph));
         const int64_t w = window.x1 - window.x0 + 1;
         k.bytes.resize(static_cast<size_t>(window.area()));
         uint8_t* out = k.bytes.data();
@@ -288,6 +355,17 @@ uint16_t read_box_once(Box* box, int threshold, BoxReading read) {
     }
     keep(key, std::move(k));
     return code;
+}
+
+}  // namespace
+
+uint16_t read_box_once(Box* box, int threshold, BoxReading read) {
+    return static_cast<uint16_t>(
+        read_once(Reader{Kind::box, nullptr}, box, threshold, [&] { return int{read(box, threshold)}; }));
+}
+
+int read_glyph_once(Box* box, Pixmap* glyph, int threshold, GlyphReading read) {
+    return read_once(Reader{Kind::glyph, glyph}, box, threshold, [&] { return read(box, glyph, threshold); });
 }
 
 void forget_box_readings() {

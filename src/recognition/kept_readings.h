@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/pixmap.h"
 
 // Reads a box at a threshold (the driver's reading from the passes).
 using BoxReading = uint16_t (*)(Box* box, int threshold);
@@ -15,6 +16,13 @@ using BoxReading = uint16_t (*)(Box* box, int threshold);
 // returned, the box's fields and the run state it left. A reading that wrote
 // into the page, or looked at its border, is never kept.
 uint16_t read_box_once(Box* box, int threshold, BoxReading read);
+
+// Reads a box's glyph image at a threshold (the dispatcher's reading).
+using GlyphReading = int (*)(Box* box, Pixmap* glyph, int threshold);
+
+// read(box, glyph, threshold), or the kept outcome of the same reading of
+// the same image, under the same conditions as read_box_once.
+int read_glyph_once(Box* box, Pixmap* glyph, int threshold, GlyphReading read);
 
 // Forgets the kept readings and gives back their memory: at the start and at
 // the end of a page.
