@@ -91,6 +91,7 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
     WalkedSpan* const spans = trace != 0 ? span_memory.rows.data() : nullptr;
 
     int count = 0, turn = 0;
+    int walked_x = -1, walked_y = -1, walked_ways = 0;  // the position whose spans were walked, and which ways
     int lx = x, ly = y;
     int cx = x, cy = y;
     for (int pass = 0; pass < 2; ++pass) {
@@ -111,7 +112,19 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
                 ly = cy;
             }
             const int dy = dir_dy[t];
-            if (dy != 0) {
+            // A span walked from this position one way is walked again, when
+            // the next heading probed leads the same way, only to find it
+            // walked: with walks remembered, that second walk is skipped.
+            const int way = dy > 0 ? 1 : 2;
+            if (dy != 0 && spans != nullptr) {
+                if (cx != walked_x || cy != walked_y) {
+                    walked_x = cx;
+                    walked_y = cy;
+                    walked_ways = 0;
+                }
+            }
+            if (dy != 0 && (spans == nullptr || (walked_ways & way) == 0)) {
+                walked_ways |= way;
                 uint8_t* row = data + int64_t{cy} * width;
                 WalkedSpan* walked = spans != nullptr ? &spans[2 * static_cast<size_t>(cy) + (dy > 0)] : nullptr;
                 const bool known = walked != nullptr && walked->trace == trace;
