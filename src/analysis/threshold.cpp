@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "core/bytes16.h"
 
@@ -96,9 +97,21 @@ int normalise_grey(uint8_t* data, int stride, int x0, int y0, int w, int h, int 
         const int n = v > t ? 255 + (v - max) * 80 / (max - t + 1) : (v - min) * 150 / (t - min + 1);
         rewrite[v] = static_cast<uint8_t>(clamp_grey(n));
     }
+    // Most of a page is one grey (the paper): sixteen pixels of one value are
+    // rewritten at once.
     for (int j = 0; j < h; ++j) {
         uint8_t* row = data + int64_t{y0 + j} * stride + x0;
-        for (int i = 0; i < w; ++i) row[i] = rewrite[row[i]];
+        int i = 0;
+        for (; i + 16 <= w; i += 16) {
+            const Bytes16 v = load_bytes16(row + i);
+            if (!any_lane(v != splat_bytes16(row[i]))) {
+                const Bytes16 out = splat_bytes16(rewrite[row[i]]);
+                std::memcpy(row + i, &out, sizeof out);
+                continue;
+            }
+            for (int k = i; k < i + 16; ++k) row[k] = rewrite[row[k]];
+        }
+        for (; i < w; ++i) row[i] = rewrite[row[i]];
     }
     return t;
 }
