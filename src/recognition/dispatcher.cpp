@@ -118,6 +118,7 @@ GlyphContext glyph_context(Box* box, Pixmap* glyph, int threshold) {
 namespace {
 
 int dispatch(Box* box, Pixmap* glyph, int threshold) {
+    settle_pending_filter_reads();
     const DispatchMemos memos;
     GlyphContext context = glyph_context(box, glyph, threshold);
     Glyph b = glyph_as_box(&context);  // w and h keep their values on entry

@@ -94,25 +94,45 @@ thread_local FilterReads glyph_reads, page_reads;
 // pixels past the box, and farther reads are worked out each time.
 constexpr int page_reads_margin = 4;
 
+// Reads of a raised filter not settled yet: a dispatch settles them when it
+// runs, and none are needed when a kept reading is given instead.
+struct PendingReads {
+    Pixmap* glyph = nullptr;
+    const Box* box = nullptr;
+};
+thread_local PendingReads pending_reads;
+
+void settle_reads(Pixmap* glyph, const Box* box) {
+    Job* job = current_job;
+    settle_all_filter_reads(&glyph_reads, glyph);
+    job->filter_reads[0] = &glyph_reads;
+    if (box != nullptr) {
+        const int m = page_reads_margin;
+        settle_filter_reads_now(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m, box->bottom + m);
+        job->filter_reads[1] = &page_reads;
+    }
+}
+
 // The job's filter raised by the given bits, with the glyph's reads (and the
-// page's around the box, when a box is given) settled, for one scope.
+// page's around the box, when a box is given) settled, for one scope: at
+// once, or when a dispatch first runs in the scope.
 class RaisedFilter {
 public:
-    RaisedFilter(int by, Pixmap* glyph, const Box* box) : job_(current_job), by_(by) {
+    enum class Settle { now, at_dispatch };
+    RaisedFilter(int by, Pixmap* glyph, const Box* box, Settle when = Settle::now) : job_(current_job), by_(by) {
         job_->pixel_filter += by;
-        if (job_->filter_reads[0] != nullptr) return;  // an outer scope's reads stay
+        if (job_->filter_reads[0] != nullptr || pending_reads.glyph != nullptr) return;  // an outer scope's reads stay
         settled_ = true;
-        settle_all_filter_reads(&glyph_reads, glyph);
-        job_->filter_reads[0] = &glyph_reads;
-        if (box != nullptr) {
-            const int m = page_reads_margin;
-            settle_filter_reads_now(&page_reads, box->pixmap, box->left - m, box->right + m, box->top - m,
-                                    box->bottom + m);
-            job_->filter_reads[1] = &page_reads;
-        }
+        if (when == Settle::at_dispatch)
+            pending_reads = {glyph, box};
+        else
+            settle_reads(glyph, box);
     }
     ~RaisedFilter() {
-        if (settled_) job_->filter_reads[0] = job_->filter_reads[1] = nullptr;
+        if (settled_) {
+            job_->filter_reads[0] = job_->filter_reads[1] = nullptr;
+            pending_reads = {};
+        }
         job_->pixel_filter -= by_;
     }
     RaisedFilter(const RaisedFilter&) = delete;
@@ -179,6 +199,13 @@ thread_local Isolations isolations;
 
 }  // namespace
 
+void settle_pending_filter_reads() {
+    if (pending_reads.glyph == nullptr) return;
+    const PendingReads pending = pending_reads;
+    pending_reads = {};
+    settle_reads(pending.glyph, pending.box);
+}
+
 void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
     const int64_t size = int64_t{glyph->width} * glyph->height;
     if (size <= 0 || size > glyph_capacity) {
@@ -230,7 +257,7 @@ bool punch_open_bottom(Pixmap* glyph, Pixmap* page, int left, int top, int t) {
 }
 
 int with_filter_raised(int by, Box* box, Pixmap* glyph, int t) {
-    const RaisedFilter raised(by, glyph, box);
+    const RaisedFilter raised(by, glyph, box, RaisedFilter::Settle::at_dispatch);
     return recognise_glyph(box, glyph, t);
 }
 

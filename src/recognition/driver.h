@@ -31,3 +31,7 @@ int detect_accent(Box* box, int threshold, int mode, uint16_t* accent_out);
 // components met in the middle row and near the bottom row, and those that
 // touch them; every other pixel becomes background.
 void isolate_glyph(Pixmap* glyph, const Box* box, int threshold);
+
+// Settles the reads of a filter the driver raised for a dispatch, when they
+// are still to be settled: the dispatcher's first step.
+void settle_pending_filter_reads();
