@@ -46,8 +46,8 @@ namespace {
 // The page's kept box readings live from its recognition to its end.
 class PageReadings {
 public:
-    PageReadings() { forget_box_readings(); }
-    ~PageReadings() { forget_box_readings(); }
+    PageReadings() { begin_page_readings(); }
+    ~PageReadings() { end_page_readings(); }
     PageReadings(const PageReadings&) = delete;
     PageReadings& operator=(const PageReadings&) = delete;
 };

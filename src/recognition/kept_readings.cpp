@@ -368,10 +368,15 @@ int read_glyph_once(Box* box, Pixmap* glyph, int threshold, GlyphReading read) {
     return read_once(Reader{Kind::glyph, glyph}, box, threshold, [&] { return read(box, glyph, threshold); });
 }
 
-void forget_box_readings() {
+void end_page_readings() {
     std::vector<KeptReading>().swap(readings.kept);
     std::unordered_map<uint64_t, std::vector<uint32_t>>().swap(readings.by_key);
     readings.bytes = 0;
+}
+
+void begin_page_readings() {
+    end_page_readings();
+    readings.counts = {};
 }
 
 void check_kept_readings(bool on) { readings.checking = on; }

@@ -24,16 +24,18 @@ using GlyphReading = int (*)(Box* box, Pixmap* glyph, int threshold);
 // the same image, under the same conditions as read_box_once.
 int read_glyph_once(Box* box, Pixmap* glyph, int threshold, GlyphReading read);
 
-// Forgets the kept readings and gives back their memory: at the start and at
-// the end of a page.
-void forget_box_readings();
+// The kept readings live from the start of a page's reading to its end:
+// they start empty, and their memory is given back at the end.
+void begin_page_readings();
+void end_page_readings();
 
 // For tests: with checking on, a kept outcome is compared with the box read
 // afresh (whose outcome then stands), and the outcomes that differed are counted.
 struct KeptReadingCounts {
-    int64_t kept = 0;        // readings kept
-    int64_t given = 0;       // kept outcomes given for a box
-    int64_t differed = 0;    // of those, checked ones that differed from the fresh reading
+    int64_t kept = 0;      // readings kept
+    int64_t given = 0;     // kept outcomes given for a box
+    int64_t differed = 0;  // of those, checked ones that differed from the fresh reading
 };
 void check_kept_readings(bool on);
+// The counts of the page this thread read last (or is reading).
 KeptReadingCounts kept_reading_counts();

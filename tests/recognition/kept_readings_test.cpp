@@ -14,16 +14,13 @@ const std::vector<std::string> lines(texts::prose().begin(), texts::prose().begi
 
 struct Reading {
     EngineResult result;
-    KeptReadingCounts counts;  // of this run alone
+    KeptReadingCounts counts;
 };
 
 Reading read_page(const GreyPage& page, bool checking) {
     check_kept_readings(checking);
-    const KeptReadingCounts before = kept_reading_counts();
-    Reading r{run_engine_on(page), {}};
+    Reading r{run_engine_on(page), kept_reading_counts()};
     check_kept_readings(false);
-    const KeptReadingCounts after = kept_reading_counts();
-    r.counts = {after.kept - before.kept, after.given - before.given, after.differed - before.differed};
     return r;
 }
 
