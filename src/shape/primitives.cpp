@@ -592,9 +592,29 @@ constexpr size_t holes_answer_slots = 256;
 constexpr int64_t remembered_holes_area = 20000;  // pixels; larger rectangles are always read
 constexpr size_t most_noted_holes = 64;
 
+// Once copied (and its filtered reads settled), a rectangle's answer depends
+// only on which of its pixels are background, its size and the connectivity:
+// a reading at another threshold or under another filter that comes to the
+// same shape is given the answer kept for that shape.
+struct HolesShape {
+    int32_t w = 0, h = 0, connectivity = 0;
+    std::vector<uint8_t> background;  // 1 for a background pixel, row by row
+    bool operator==(const HolesShape& o) const {
+        return w == o.w && h == o.h && connectivity == o.connectivity && background == o.background;
+    }
+};
+
+struct ShapeAnswer {
+    HolesShape shape;
+    int holes = -1;           // -1: no answer kept in this slot
+    std::vector<Hole> noted;  // every hole noted, in order
+};
+
 struct HolesMemory {
     std::vector<HolesAnswer> answers = std::vector<HolesAnswer>(holes_answer_slots);
     HolesReading reading;  // the current call's
+    std::vector<ShapeAnswer> shapes = std::vector<ShapeAnswer>(holes_answer_slots);
+    HolesShape shape;  // the current call's
 };
 
 thread_local HolesMemory holes_memory;
@@ -660,6 +680,34 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
     const int connectivity = current_job->pixel_filter & 1;
     const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
 
+    // The answer kept for the same shape, when the caller keeps answers.
+    ShapeAnswer* shape_answer = nullptr;
+    if (noted != nullptr) {
+        HolesShape& shape = holes_memory.shape;
+        shape.w = w;
+        shape.h = h;
+        shape.connectivity = connectivity;
+        shape.background.resize(static_cast<size_t>(w64 * h64));
+        uint64_t hash = 14695981039346656037ull ^ static_cast<uint64_t>(connectivity);
+        size_t i = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x, ++i) {
+                shape.background[i] = is_background(&copy, x, y, threshold) ? 1 : 0;
+                hash = (hash ^ shape.background[i]) * 1099511628211ull;
+            }
+        }
+        hash = (hash ^ static_cast<uint64_t>(w) << 32 ^ static_cast<uint64_t>(h)) * 0xFF51AFD7ED558CCDull;
+        shape_answer = &holes_memory.shapes[static_cast<size_t>(hash ^ (hash >> 32)) % holes_answer_slots];
+        if (shape_answer->holes >= 0 && shape_answer->shape == shape) {
+            for (const Hole& hole : shape_answer->noted) {
+                if (out != nullptr) note_hole(out, hole);
+                noted->push_back(hole);
+            }
+            complete = true;
+            return shape_answer->holes;
+        }
+    }
+
     // Background that reaches the border is no hole.
     for (int x = 0; x < w; ++x) {
         if (is_background(&copy, x, 0, threshold)) mark_from(&copy, x, 0, threshold, connectivity);
@@ -691,6 +739,11 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
         }
     }
     complete = true;
+    if (shape_answer != nullptr && noted->size() <= most_noted_holes) {
+        shape_answer->shape = holes_memory.shape;
+        shape_answer->holes = holes;
+        shape_answer->noted = *noted;
+    }
     return holes;
 }
 
