@@ -27,7 +27,16 @@ int compute_threshold(const uint8_t* data, int stride, int x0, int y0, int w, in
     const int step = h / 512 + 1;
     for (int j = 0; j < h; j += step) {
         const uint8_t* row = data + int64_t{y0 + j} * stride + x0;
-        for (int i = 0; i < w; ++i) ++count[row[i]];
+        int i = 0;
+        // Sixteen pixels of one grey (most of the paper) are counted at once.
+        for (; i + 16 <= w; i += 16) {
+            if (!any_lane(load_bytes16(row + i) != splat_bytes16(row[i]))) {
+                count[row[i]] += 16;
+                continue;
+            }
+            for (int k = i; k < i + 16; ++k) ++count[row[k]];
+        }
+        for (; i < w; ++i) ++count[row[i]];
     }
     int64_t total = 0;
     long double sum = 0;
