@@ -135,6 +135,15 @@ void drop_shade_at_ends(EdgeLine& line) {
         e.erase(e.end() - 2, e.end());
 }
 
+// std::lround of a width, without the library call: a width is positive and
+// small, and for such an x its fraction x - trunc(x) is exact, so a half
+// rounds up as lround rounds it away from zero.
+int round_width(double x) {
+    if (!(x >= 0 && x < 1e9)) return static_cast<int>(std::lround(x));
+    const int whole = static_cast<int>(x);
+    return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
 }  // namespace
 
 GreyView grey_view_of(const Pixmap* pixmap) {
@@ -272,7 +281,7 @@ std::vector<int> element_widths(const EdgeLine& line, size_t first, size_t last)
     if (first % 2 != 0 || last <= first || last >= line.edges.size()) return widths;
     widths.reserve(last - first + 1);
     for (size_t i = first; i < last; ++i)
-        widths.push_back(static_cast<int>(std::lround((line.edges[i + 1] - line.edges[i]) * width_units)));
+        widths.push_back(round_width((line.edges[i + 1] - line.edges[i]) * width_units));
     widths.push_back(0);
     return widths;
 }
