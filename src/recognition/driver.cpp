@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/candidates.h"
+#include "core/hash.h"
 #include "core/pixels.h"
 #include "image/image_files.h"
 #include "recognition/glyph.h"
@@ -221,10 +222,9 @@ void isolate_glyph(Pixmap* glyph, const Box* box, int t) {
     c.filter = current_job->pixel_filter;
     c.job_threshold = current_job->threshold;
     c.before.assign(glyph->data, glyph->data + size);
-    uint64_t hash = 14695981039346656037ull;
-    for (const uint8_t b : c.before) hash = (hash ^ b) * 1099511628211ull;
-    for (const int32_t v : {c.w, c.h, c.seed_x, c.seed_y, c.t, c.filter}) hash = (hash ^ uint32_t(v)) * 1099511628211ull;
-    Isolation& kept = isolations.kept[static_cast<size_t>(hash ^ (hash >> 32)) % isolation_slots];
+    uint64_t hash = hash_bytes(hash_start, c.before.data(), c.before.size());
+    for (const int32_t v : {c.w, c.h, c.seed_x, c.seed_y, c.t, c.filter}) hash = hash_mix(hash, static_cast<uint32_t>(v));
+    Isolation& kept = isolations.kept[hash_slot(hash, isolation_slots)];
     if (!kept.after.empty() && kept.same_start(c)) {
         std::copy(kept.after.begin(), kept.after.end(), glyph->data);
         return;

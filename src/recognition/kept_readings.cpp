@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/hash.h"
 #include "core/job.h"
 #include "core/pixels.h"
 
@@ -144,47 +145,27 @@ struct KeptReadings {
 
 thread_local KeptReadings readings;
 
-uint64_t mix(uint64_t hash, uint64_t value) {
-    hash = (hash ^ value) * 1099511628211ull;
-    return hash ^ (hash >> 29);
-}
-
-uint64_t mix_bytes(uint64_t hash, const uint8_t* bytes, int64_t n) {
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        hash = mix(hash, word);
-    }
-    for (; i < n; ++i) hash = mix(hash, bytes[i]);
-    return hash;
-}
-
 int64_t glyph_size(const Pixmap* glyph) { return int64_t{glyph->width} * glyph->height; }
 
 // The key of a reading: its kind and image, the threshold, the state, the
 // relative box and the bytes of the box's own rectangle.
 uint64_t key_of(const Reader& reader, int threshold, const RunState& state, const Box& relative, const Box* box) {
-    uint64_t hash = mix(14695981039346656037ull, static_cast<uint32_t>(threshold));
-    hash = mix(hash, static_cast<uint64_t>(reader.kind));
+    uint64_t hash = hash_mix(hash_start, static_cast<uint32_t>(threshold));
+    hash = hash_mix(hash, static_cast<uint64_t>(reader.kind));
     if (reader.glyph != nullptr) {
-        hash = mix(hash, static_cast<uint32_t>(reader.glyph->width));
-        hash = mix(hash, static_cast<uint32_t>(reader.glyph->height));
-        hash = mix_bytes(hash, reader.glyph->data, glyph_size(reader.glyph));
+        hash = hash_mix(hash, static_cast<uint32_t>(reader.glyph->width));
+        hash = hash_mix(hash, static_cast<uint32_t>(reader.glyph->height));
+        hash = hash_bytes(hash, reader.glyph->data, static_cast<size_t>(glyph_size(reader.glyph)));
     }
     for (const int32_t v : {state.threshold, state.pixel_filter, state.avg_width, state.only_numbers,
                             state.straight_l_seen})
-        hash = mix(hash, static_cast<uint32_t>(v));
-    hash = mix(hash, reinterpret_cast<uintptr_t>(state.char_filter));
-    const auto* b = reinterpret_cast<const uint8_t*>(&relative);
-    for (size_t i = 0; i + 8 <= sizeof relative; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, b + i, 8);
-        hash = mix(hash, word);
-    }
+        hash = hash_mix(hash, static_cast<uint32_t>(v));
+    hash = hash_mix(hash, reinterpret_cast<uintptr_t>(state.char_filter));
+    hash = hash_bytes(hash, reinterpret_cast<const uint8_t*>(&relative), sizeof relative);
     const Pixmap* page = box->pixmap;
     for (int y = box->top; y <= box->bottom; ++y)
-        hash = mix_bytes(hash, page->data + int64_t{y} * page->width + box->left, box->right - box->left + 1);
+        hash = hash_bytes(hash, page->data + int64_t{y} * page->width + box->left,
+                          static_cast<size_t>(box->right - box->left + 1));
     return hash;
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hash.h"
 #include "core/pixels.h"
 #include "shape/trace.h"
 
@@ -582,8 +583,10 @@ struct HolesReading {
     }
 };
 
-struct HolesAnswer {
-    HolesReading reading;
+// An answer kept in a slot with what it was read from.
+template <class Key>
+struct KeptHoles {
+    Key key;
     int holes = -1;           // -1: no answer kept in this slot
     std::vector<Hole> noted;  // every hole noted, in order
 };
@@ -604,20 +607,32 @@ struct HolesShape {
     }
 };
 
-struct ShapeAnswer {
-    HolesShape shape;
-    int holes = -1;           // -1: no answer kept in this slot
-    std::vector<Hole> noted;  // every hole noted, in order
-};
-
 struct HolesMemory {
-    std::vector<HolesAnswer> answers = std::vector<HolesAnswer>(holes_answer_slots);
+    std::vector<KeptHoles<HolesReading>> answers = std::vector<KeptHoles<HolesReading>>(holes_answer_slots);
     HolesReading reading;  // the current call's
-    std::vector<ShapeAnswer> shapes = std::vector<ShapeAnswer>(holes_answer_slots);
+    std::vector<KeptHoles<HolesShape>> shapes = std::vector<KeptHoles<HolesShape>>(holes_answer_slots);
     HolesShape shape;  // the current call's
 };
 
 thread_local HolesMemory holes_memory;
+
+// Gives a kept answer's holes as find_holes_read notes them.
+template <class Key>
+void give_kept(const KeptHoles<Key>& kept, Holes* out, std::vector<Hole>* noted) {
+    for (const Hole& hole : kept.noted) {
+        if (out != nullptr) note_hole(out, hole);
+        if (noted != nullptr) noted->push_back(hole);
+    }
+}
+
+// Keeps an answer in its slot, unless it noted too many holes to keep.
+template <class Key>
+void keep_answer(KeptHoles<Key>& slot, const Key& key, int holes, std::vector<Hole> noted) {
+    if (noted.size() > most_noted_holes) return;
+    slot.key = key;
+    slot.holes = holes;
+    slot.noted = std::move(noted);
+}
 
 // Takes the reading of the rectangle; returns its slot.
 size_t read_for_holes(HolesReading& r, int x0, int y0, int w, int h, const Pixmap* p, int threshold) {
@@ -650,21 +665,10 @@ size_t read_for_holes(HolesReading& r, int x0, int y0, int w, int h, const Pixma
         for (; x < end; ++x) out[x - (x0 - 1)] = row[x] & 0xF8;
         for (; x <= x0 + w; ++x) out[x - (x0 - 1)] = 1;
     }
-    // The slot: a hash of the greys eight at a time, with the threshold and filter.
-    uint64_t hash = 14695981039346656037ull;
-    const uint8_t* g = r.greys.data();
-    const size_t n = r.greys.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, g + i, 8);
-        hash = (hash ^ word) * 1099511628211ull;
-        hash ^= hash >> 29;
-    }
-    for (; i < n; ++i) hash = (hash ^ g[i]) * 1099511628211ull;
-    hash ^= static_cast<uint64_t>(threshold) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(r.filter);
-    hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<size_t>(hash ^ (hash >> 32)) % holes_answer_slots;
+    // The slot: a hash of the greys, with the threshold and filter.
+    uint64_t hash = hash_bytes(hash_start, r.greys.data(), r.greys.size());
+    hash = hash_mix(hash_mix(hash, static_cast<uint32_t>(threshold)), static_cast<uint32_t>(r.filter));
+    return hash_slot(hash, holes_answer_slots);
 }
 
 // The holes as read from the pixels; complete is false when no scratch copy
@@ -681,28 +685,22 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
     const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
 
     // The answer kept for the same shape, when the caller keeps answers.
-    ShapeAnswer* shape_answer = nullptr;
+    KeptHoles<HolesShape>* shape_answer = nullptr;
     if (noted != nullptr) {
         HolesShape& shape = holes_memory.shape;
         shape.w = w;
         shape.h = h;
         shape.connectivity = connectivity;
         shape.background.resize(static_cast<size_t>(w64 * h64));
-        uint64_t hash = 14695981039346656037ull ^ static_cast<uint64_t>(connectivity);
         size_t i = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x, ++i) {
-                shape.background[i] = is_background(&copy, x, y, threshold) ? 1 : 0;
-                hash = (hash ^ shape.background[i]) * 1099511628211ull;
-            }
-        }
-        hash = (hash ^ static_cast<uint64_t>(w) << 32 ^ static_cast<uint64_t>(h)) * 0xFF51AFD7ED558CCDull;
-        shape_answer = &holes_memory.shapes[static_cast<size_t>(hash ^ (hash >> 32)) % holes_answer_slots];
-        if (shape_answer->holes >= 0 && shape_answer->shape == shape) {
-            for (const Hole& hole : shape_answer->noted) {
-                if (out != nullptr) note_hole(out, hole);
-                noted->push_back(hole);
-            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) shape.background[i++] = is_background(&copy, x, y, threshold) ? 1 : 0;
+        uint64_t hash = hash_bytes(hash_start, shape.background.data(), shape.background.size());
+        hash = hash_mix(hash_mix(hash_mix(hash, static_cast<uint32_t>(w)), static_cast<uint32_t>(h)),
+                        static_cast<uint32_t>(connectivity));
+        shape_answer = &holes_memory.shapes[hash_slot(hash, holes_answer_slots)];
+        if (shape_answer->holes >= 0 && shape_answer->key == shape) {
+            give_kept(*shape_answer, out, noted);
             complete = true;
             return shape_answer->holes;
         }
@@ -739,11 +737,7 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
         }
     }
     complete = true;
-    if (shape_answer != nullptr && noted->size() <= most_noted_holes) {
-        shape_answer->shape = holes_memory.shape;
-        shape_answer->holes = holes;
-        shape_answer->noted = *noted;
-    }
+    if (shape_answer != nullptr) keep_answer(*shape_answer, holes_memory.shape, holes, *noted);
     return holes;
 }
 
@@ -763,19 +757,14 @@ int find_holes(int x0, int x1, int y0, int y1, const Pixmap* p, int threshold, H
 
     HolesMemory& memory = holes_memory;
     const size_t slot = read_for_holes(memory.reading, x0, y0, w, h, p, threshold);
-    HolesAnswer& answer = memory.answers[slot];
-    if (answer.holes >= 0 && answer.reading == memory.reading) {
-        if (out != nullptr)
-            for (const Hole& hole : answer.noted) note_hole(out, hole);
+    KeptHoles<HolesReading>& answer = memory.answers[slot];
+    if (answer.holes >= 0 && answer.key == memory.reading) {
+        give_kept(answer, out, nullptr);
         return answer.holes;
     }
     std::vector<Hole> noted;
     const int holes = find_holes_read(x0, y0, w, h, p, threshold, out, &noted, complete);
-    if (complete && noted.size() <= most_noted_holes) {
-        answer.reading = memory.reading;
-        answer.holes = holes;
-        answer.noted = std::move(noted);
-    }
+    if (complete) keep_answer(answer, memory.reading, holes, std::move(noted));
     return holes;
 }
 
