@@ -20,21 +20,21 @@ int pattern_filter_read(const Pixmap* p, int x, int y);
 int filtered_read(const Pixmap* p, int x, int y, int filter);
 
 // What get_pixel gives under one pixel filter for the pixels of one
-// rectangle of one pixmap, kept for a pass that reads them many times: each
-// is worked out on its first read. A filtered read depends only on which
+// rectangle of one pixmap, worked out at once and kept for a pass that reads
+// them many times. A filtered read depends only on which
 // pixels are dark and on the job's threshold, so it holds while neither
 // changes (marks do not count); get_pixel and the shape primitives look the
 // reads up while the job names them in filter_reads and its filter is the
 // one they were made for.
 struct FilterReads {
-    static constexpr int32_t unread = INT32_MIN;
     Pixmap pixmap{nullptr, 0, 0, 1};
     int filter = 0;
     int x0 = 0, y0 = 0, w = 0, h = 0;  // the rectangle, inside the pixmap
-    std::vector<int32_t> value;        // row by row; unread until read once (empty when bytes hold them)
-    // Every read of the rectangle as a byte, row by row, when all were
-    // settled at once (settle_filter_reads_now); empty otherwise.
+    // Every read of the rectangle, row by row: as bytes when the job's
+    // threshold (what a filtered background reads as) fits in one, else as
+    // values; the other is empty.
     std::vector<uint8_t> bytes;
+    std::vector<int32_t> value;
 
     // The reads of the whole pixmap as bytes, or null.
     const uint8_t* whole() const {
@@ -54,21 +54,14 @@ struct FilterReads {
     }
     bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h; }
     // (x, y) must be held.
-    int at(int x, int y) {
+    int at(int x, int y) const {
         if (!bytes.empty()) return *byte_at(x, y);
-        int32_t& v = value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + (x - x0)];
-        if (v == unread) v = read_through_filter(x, y);
-        return v;
+        return value[static_cast<size_t>(y - y0) * static_cast<size_t>(w) + static_cast<size_t>(x - x0)];
     }
-    int read_through_filter(int x, int y) const;
 };
 
-// Keeps reads for the rectangle x0..x1, y0..y1 of p, clipped to p, under the
-// current filter, none of them read yet.
-void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
-// settle_filter_reads with every read worked out now, for a pass that reads
-// most of them: also kept as bytes when the job's threshold, what a filtered
-// background reads as, fits in a byte.
+// Works out and keeps every read of the rectangle x0..x1, y0..y1 of p,
+// clipped to p, under the current filter.
 void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1);
 // The same for every pixel of p (whole() gives the bytes).
 void settle_all_filter_reads(FilterReads* reads, const Pixmap* p);

@@ -111,8 +111,6 @@ void note_watched_read(PixelWatch* watch, int64_t x0, int64_t x1, int64_t y0, in
     watch->note(x0 - m, x1 + m, y0 - m, y1 + m);
 }
 
-int FilterReads::read_through_filter(int x, int y) const { return filtered_read(&pixmap, x, y, filter); }
-
 namespace {
 
 // The reads' rectangle (clipped to the pixmap), pixmap and filter.
@@ -122,23 +120,13 @@ void set_reads_window(FilterReads* reads, const Pixmap* p, int x0, int x1, int y
     x1 = std::min(x1, p->width - 1);
     y1 = std::min(y1, p->height - 1);
     reads->pixmap = *p;
-    reads->pixmap.watch = nullptr;  // the reads are noted where they are asked for
+    reads->pixmap.watch = nullptr;  // the pixmap is only the reads' name; they are noted where asked for
     reads->filter = current_job->pixel_filter;
     reads->x0 = x0;
     reads->y0 = y0;
     reads->w = std::max(0, x1 - x0 + 1);
     reads->h = std::max(0, y1 - y0 + 1);
 }
-
-}  // namespace
-
-void settle_filter_reads(FilterReads* reads, const Pixmap* p, int x0, int x1, int y0, int y1) {
-    set_reads_window(reads, p, x0, x1, y0, y1);
-    reads->value.assign(static_cast<size_t>(reads->w) * static_cast<size_t>(reads->h), FilterReads::unread);
-    reads->bytes.clear();
-}
-
-namespace {
 
 // The reads of row y, columns x0..x1 (inside p), under the filter, into
 // out[0 .. x1 - x0]; background is what a filtered background reads as.

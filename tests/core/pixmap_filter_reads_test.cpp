@@ -92,7 +92,7 @@ TEST(FilterReads, ReadGreysGivesWhatGetPixelReads) {
     for (int filter : {0, 1, 2}) {
         for (bool kept : {false, true}) {
             s.job.pixel_filter = filter;
-            settle_filter_reads(&reads, &p, 2, 12, 3, 9);
+            settle_filter_reads_now(&reads, &p, 2, 12, 3, 9);
             s.job.filter_reads[0] = kept ? &reads : nullptr;
             for (const auto& [x0, y0, w, h] : std::vector<std::array<int, 4>>{
                      {0, 0, 19, 13}, {-3, -2, 8, 6}, {14, 10, 9, 7}, {5, 4, 1, 1}, {-5, 3, 30, 2}, {20, 0, 3, 3}}) {
@@ -108,15 +108,15 @@ TEST(FilterReads, ReadGreysGivesWhatGetPixelReads) {
     s.job.filter_reads[0] = nullptr;
 }
 
-// Reads kept for a rectangle (worked out on first use or all at once, or all
-// at once for the whole pixmap) answer as the filter does, inside and outside
-// it, however the marks change, and only under the filter they were kept for.
+// Reads kept for a rectangle (or for the whole pixmap) answer as the filter
+// does, inside and outside it, however the marks change, and only under the
+// filter they were kept for.
 TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
     std::mt19937 random(5);
-    enum Kept { on_first_use, at_once, whole };
-    for (int run = 0; run < 9; ++run) {
-        const int filter = 1 + run / 3;
-        const Kept kept = static_cast<Kept>(run % 3);
+    enum Kept { rectangle, whole };
+    for (int run = 0; run < 6; ++run) {
+        const int filter = 1 + run / 2;
+        const Kept kept = static_cast<Kept>(run % 2);
         JobScope s;
         s.job.threshold = 160;
         GreyPage page(23, 17);
@@ -130,12 +130,10 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
         FilterReads reads;
         if (kept == whole)
             settle_all_filter_reads(&reads, &p);
-        else if (kept == at_once)
-            settle_filter_reads_now(&reads, &p, 3, 30, -2, 11);
         else
-            settle_filter_reads(&reads, &p, 3, 30, -2, 11);
+            settle_filter_reads_now(&reads, &p, 3, 30, -2, 11);
         EXPECT_EQ(reads.whole() != nullptr, kept == whole);
-        for (int y = 0; y < p.height && kept != on_first_use; ++y) {
+        for (int y = 0; y < p.height; ++y) {
             for (int x = 0; x < p.width; ++x) {
                 if (!reads.holds(x, y)) continue;
                 EXPECT_EQ(*reads.byte_at(x, y), expected[static_cast<size_t>(y) * p.width + x]) << x << "," << y;
