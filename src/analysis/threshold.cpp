@@ -30,7 +30,7 @@ int compute_threshold(const uint8_t* data, int stride, int x0, int y0, int w, in
         int i = 0;
         // Sixteen pixels of one grey (most of the paper) are counted at once.
         for (; i + 16 <= w; i += 16) {
-            if (!any_lane(load_bytes16(row + i) != splat_bytes16(row[i]))) {
+            if (same_bytes16(row + i)) {
                 count[row[i]] += 16;
                 continue;
             }
@@ -112,10 +112,8 @@ int normalise_grey(uint8_t* data, int stride, int x0, int y0, int w, int h, int 
         uint8_t* row = data + int64_t{y0 + j} * stride + x0;
         int i = 0;
         for (; i + 16 <= w; i += 16) {
-            const Bytes16 v = load_bytes16(row + i);
-            if (!any_lane(v != splat_bytes16(row[i]))) {
-                const Bytes16 out = splat_bytes16(rewrite[row[i]]);
-                std::memcpy(row + i, &out, sizeof out);
+            if (same_bytes16(row + i)) {
+                std::memset(row + i, rewrite[row[i]], 16);
                 continue;
             }
             for (int k = i; k < i + 16; ++k) row[k] = rewrite[row[k]];

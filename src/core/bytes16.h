@@ -22,3 +22,6 @@ inline bool any_lane(V v) {
     std::memcpy(half, &v, sizeof half);
     return (half[0] | half[1]) != 0;
 }
+
+// Whether the sixteen bytes from p are all alike (a stretch of paper, mostly).
+inline bool same_bytes16(const uint8_t* p) { return !any_lane(load_bytes16(p) != splat_bytes16(p[0])); }

@@ -116,12 +116,10 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
             // the next heading probed leads the same way, only to find it
             // walked: with walks remembered, that second walk is skipped.
             const int way = dy > 0 ? 1 : 2;
-            if (dy != 0 && spans != nullptr) {
-                if (cx != walked_x || cy != walked_y) {
-                    walked_x = cx;
-                    walked_y = cy;
-                    walked_ways = 0;
-                }
+            if (dy != 0 && (cx != walked_x || cy != walked_y)) {
+                walked_x = cx;
+                walked_y = cy;
+                walked_ways = 0;
             }
             if (dy != 0 && (spans == nullptr || (walked_ways & way) == 0)) {
                 walked_ways |= way;
