@@ -9,36 +9,17 @@
 #include <vector>
 
 #include "a4_page.h"
-#include "analysis/components.h"
-#include "analysis/dust.h"
-#include "analysis/threshold.h"
 #include "barcode/detect.h"
 #include "barcode/edges.h"
 #include "barcode/scan.h"
 #include "core/job.h"
+#include "page_job.h"
 
 namespace {
 
 // A job holding the A4 page up to the bar-code step: threshold, boxes, dust.
-struct PreparedPage {
-    Job job;
-    PreparedPage() {
-        job_init(&job);
-        current_job = &job;
-        const GreyPage& page = a4::page().page;
-        job.page_pixels = page.pixels;
-        job.page = Pixmap{job.page_pixels.data(), page.width, page.height, 1};
-        Pixmap* p = &job.page;
-        job.threshold = compute_threshold(p->data, p->width, 0, 0, p->width, p->height);
-        normalise_grey(p->data, p->width, 0, 0, p->width, p->height, job.threshold);
-        job.threshold = 160;
-        extract_components(p);
-        remove_dust();
-    }
-    ~PreparedPage() {
-        job_free(&job);
-        current_job = nullptr;
-    }
+struct PreparedPage : PageJob {
+    PreparedPage() : PageJob(a4::page().page) { prepare_up_to_bar_codes(job); }
 };
 
 void barcode_step_a4(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include "analysis/pictures.h"
 #include "analysis/threshold.h"
 #include "core/job.h"
+#include "page_job.h"
 
 namespace {
 
@@ -36,28 +37,6 @@ GreyPage page_with_specks(int specks) {
         for (int k = 0; k < size; ++k) page.at(x + k, y) = 0;
     }
     return page;
-}
-
-// A job over a fresh copy of the page, made current.
-struct PageJob {
-    Job job;
-    GreyPage page;
-    explicit PageJob(const GreyPage& source) : page(source) {
-        job_init(&job);
-        current_job = &job;
-        job.page = page.pixmap();
-    }
-    ~PageJob() {
-        job_free(&job);
-        current_job = nullptr;
-    }
-};
-
-void threshold_page(Job& job) {
-    Pixmap* p = &job.page;
-    job.threshold = compute_threshold(p->data, p->width, 0, 0, p->width, p->height);
-    normalise_grey(p->data, p->width, 0, 0, p->width, p->height, job.threshold);
-    job.threshold = 160;
 }
 
 // Threshold, components and dust removal; the argument is the number of specks added.
@@ -100,7 +79,8 @@ BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);
 void BM_ExtractComponents(benchmark::State& state) {
     PageJob prepared(a4::page().page);
     threshold_page(prepared.job);
-    const GreyPage thresholded = prepared.page;
+    GreyPage thresholded = a4::page().page;
+    thresholded.pixels = prepared.job.page_pixels;
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<PageJob>(thresholded);

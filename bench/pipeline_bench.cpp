@@ -26,6 +26,7 @@
 #include "output/context.h"
 #include "output/line_assignment.h"
 #include "output/output_lines.h"
+#include "page_job.h"
 
 namespace {
 
@@ -37,29 +38,12 @@ double peak_rss_mib() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// A job holding a fresh copy of the page, made current.
-struct PageJob {
-    Job job;
-    explicit PageJob(int mode) {
-        job_init(&job);
-        current_job = &job;
-        const GreyPage& page = a4::page().page;
-        job.page_pixels = page.pixels;
-        job.page = Pixmap{job.page_pixels.data(), page.width, page.height, 1};
-        job.mode = mode;
-    }
-    ~PageJob() {
-        job_free(&job);
-        current_job = nullptr;
-    }
-};
-
 void pipeline_a4(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     int64_t boxes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        PageJob p(mode);
+        PageJob p(a4::page().page, mode);
         state.ResumeTiming();
         run_pipeline(&p.job);
         boxes = p.job.boxes.size;
@@ -85,7 +69,7 @@ void pipeline_steps_a4(benchmark::State& state) {
         spent[i].second += ms;
     };
     for (auto _ : state) {
-        PageJob p(mode);
+        PageJob p(a4::page().page, mode);
         Job* job = &p.job;
         Pixmap* page = &job->page;
         size_t k = 0;

@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/components.h"
-#include "analysis/dust.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
 #include "analysis/pictures.h"
 #include "analysis/repairs.h"
-#include "analysis/threshold.h"
 #include "barcode/detect.h"
 #include "core/box.h"
 #include "core/job.h"
 #include "output/line_assignment.h"
+#include "page_job.h"
 #include "recognition/passes.h"
 #include "render.h"
 
@@ -61,21 +59,10 @@ const GreyPage& a4_page() {
 
 // A job with a fresh copy of the page, made current, with every page step
 // before the recognition passes done.
-struct PreparedPage {
-    Job job;
-    explicit PreparedPage(int mode) {
-        job_init(&job);
-        current_job = &job;
-        const GreyPage& page = a4_page();
-        job.page_pixels = page.pixels;
-        job.page = Pixmap{job.page_pixels.data(), page.width, page.height, 1};
-        job.mode = mode;
+struct PreparedPage : PageJob {
+    explicit PreparedPage(int mode) : PageJob(a4_page(), mode) {
         Pixmap* p = &job.page;
-        job.threshold = compute_threshold(p->data, p->width, 0, 0, p->width, p->height);
-        normalise_grey(p->data, p->width, 0, 0, p->width, p->height, job.threshold);
-        job.threshold = 160;
-        extract_components(p);
-        remove_dust();
+        prepare_up_to_bar_codes(job);
         find_bar_codes(&job);
         classify_pictures();
         absorb_pictures();
@@ -89,12 +76,6 @@ struct PreparedPage {
         remove_strays();
         estimate_word_spaces();
     }
-    ~PreparedPage() {
-        job_free(&job);
-        current_job = nullptr;
-    }
-    PreparedPage(const PreparedPage&) = delete;
-    PreparedPage& operator=(const PreparedPage&) = delete;
 };
 
 int count_boxes(Job& job, bool (*which)(const Box*)) {
