@@ -21,17 +21,9 @@ std::string marks(const std::string& text) {
 std::string read_rendered(const char* font, int size, const std::string& line) {
     RenderOptions options;
     options.pixel_size = size;
-    const GreyPage page = render_text(font, {line}, options).page;
-    const std::string path = make_temp_file(".pgm");
-    write_pgm_file(path, page);
-    std::string arg0 = "test", file = path;
-    char* argv[] = {arg0.data(), file.data()};
-    char* out = nullptr;
-    EXPECT_EQ(engine_run(2, argv, &out), INKREAD_OK);
-    std::remove(path.c_str());
-    std::string text = out != nullptr ? out : "";
-    std::free(out);
-    return text;
+    const EngineResult r = run_engine_on(render_text(font, {line}, options).page);
+    EXPECT_EQ(r.status, INKREAD_OK);
+    return r.text;
 }
 
 TEST(PunctuationPage, MarksInPiecesComeOutWhole) {

@@ -223,11 +223,12 @@ TEST(DigitRecogniser, ReadsDigitsPageThroughTheTool) {
             RenderOptions options;
             options.pixel_size = size;
             const RenderedPage page = render_text(font.path, digits_page, options);
-            const std::string path = make_temp_file(".pgm");
-            write_pgm_file(path, page.page);
-            for (const char* digits_only : {"", "-n 1 "}) {
-                const std::vector<std::string> read = split_lines(tool_output(std::string(digits_only) + "'" + path + "'"));
-                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + digits_only);
+            const std::vector<std::string> runs = {"", "-n 1"};  // all characters, then digits only
+            const std::vector<std::string> outputs = tool_outputs_on(page.page, runs);
+            for (size_t run = 0; run < runs.size(); ++run) {
+                const bool digits_only = run == 1;
+                const std::vector<std::string> read = split_lines(outputs[run]);
+                SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size) + " " + runs[run]);
                 ASSERT_EQ(read.size(), digits_page.size());
                 for (size_t i = 0; i < digits_page.size(); ++i) {
                     std::string expected;
@@ -237,7 +238,7 @@ TEST(DigitRecogniser, ReadsDigitsPageThroughTheTool) {
                             if (std::strcmp(e.font, font.name) == 0 && e.size == size && e.digit == c) unread = true;
                         if (!unread) expected += c;
                     }
-                    const LineMisread* m = *digits_only ? nullptr : find_line_misread(font.name, size, i);
+                    const LineMisread* m = digits_only ? nullptr : find_line_misread(font.name, size, i);
                     if (m == nullptr) {
                         EXPECT_EQ(without_blanks(read[i]), expected) << "read: " << read[i];
                     } else {
@@ -246,7 +247,6 @@ TEST(DigitRecogniser, ReadsDigitsPageThroughTheTool) {
                     }
                 }
             }
-            std::remove(path.c_str());
         }
     }
 }
@@ -256,11 +256,9 @@ TEST(DigitRecogniser, DigitsOnlyModeReadsNoLetters) {
     RenderOptions options;
     options.pixel_size = 40;
     const RenderedPage page = render_text(fonts::liberation_sans, {"nmh 2024 MNH"}, options);
-    const std::string path = make_temp_file(".pgm");
-    write_pgm_file(path, page.page);
-    const std::vector<std::string> plain = split_lines(tool_output("'" + path + "'"));
-    const std::vector<std::string> digits = split_lines(tool_output("-n 1 '" + path + "'"));
-    std::remove(path.c_str());
+    const std::vector<std::string> outputs = tool_outputs_on(page.page, {"", "-n 1"});
+    const std::vector<std::string> plain = split_lines(outputs[0]);
+    const std::vector<std::string> digits = split_lines(outputs[1]);
     ASSERT_EQ(plain.size(), 1u);
     ASSERT_EQ(digits.size(), 1u);
     EXPECT_EQ(without_blanks(plain[0]), "nmh2024MNH");

@@ -157,11 +157,9 @@ TEST(LettersWithMarks, ReadThroughTheToolInBothEncodings) {
             RenderOptions options;
             options.pixel_size = size;
             const RenderedPage page = render_text(font.path, page_lines, options);
-            const std::string path = make_temp_file(".pgm");
-            write_pgm_file(path, page.page);
-            const std::vector<std::string> utf8 = split_lines(tool_output("-f UTF8 '" + path + "'"));
-            const std::vector<std::string> iso = split_lines(tool_output("-f ISO8859_1 '" + path + "'"));
-            std::remove(path.c_str());
+            const std::vector<std::string> outputs = tool_outputs_on(page.page, {"-f UTF8", "-f ISO8859_1"});
+            const std::vector<std::string> utf8 = split_lines(outputs[0]);
+            const std::vector<std::string> iso = split_lines(outputs[1]);
 
             SCOPED_TRACE(std::string(font.name) + " " + std::to_string(size));
             ASSERT_EQ(utf8.size(), shown.size());

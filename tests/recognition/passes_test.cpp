@@ -287,16 +287,6 @@ TEST(SplitUnknown, BoxesLeftAlone) {
 
 namespace {
 
-std::string read_with_tool(const std::string& path) {
-    std::string text;
-    FILE* pipe = popen((std::string(INKREAD_CLI) + " '" + path + "'").c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[512];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 // Letters that touch on the page (s and t, a and t in Liberation Serif at
 // 30 px) are one unknown box; the split cuts them apart. The stroke count
 // takes the rows of the x-height zone an eighth in from its lines, so that
@@ -307,11 +297,7 @@ TEST(SplitUnknown, TouchingLettersOfARenderedWord) {
     RenderOptions options;
     options.pixel_size = 30;
     const RenderedPage page = render_text(fonts::liberation_serif, {"stood at the first"}, options);
-    const std::string path = make_temp_file(".pgm");
-    write_pgm_file(path, page.page);
-    const std::string text = read_with_tool(path);
-    std::remove(path.c_str());
-    EXPECT_EQ(text, "stood at the first\n");
+    EXPECT_EQ(tool_output_on(page.page), "stood at the first\n");
 }
 
 }  // namespace

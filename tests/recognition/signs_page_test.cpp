@@ -149,10 +149,7 @@ TEST(SignsPage, ReadThroughTheTool) {
             RenderOptions options;
             options.pixel_size = size;
             const RenderedPage page = render_text(font.path, page_text, options);
-            const std::string path = make_temp_file(".pgm");
-            write_pgm_file(path, page.page);
-            const std::string text = tool_output("-f UTF8 '" + path + "'");
-            std::remove(path.c_str());
+            const std::string text = tool_output_on(page.page, "-f UTF8");
             const std::vector<bool> ok = matched(expected, without_blanks(utf8_to_u32(text)));
             std::map<char32_t, Count> counts;
             for (size_t i = 0; i < expected.size(); ++i) {

@@ -114,6 +114,20 @@ inline ToolResult run_command(const std::string& command, const std::string& err
 inline std::string tool_output(const std::string& arguments) {
     return command_output(std::string(INKREAD_CLI) + " " + arguments);
 }
+
+// Writes the page to a unique temporary PGM, runs the tool on it once with
+// each of the options, removes the file and returns what each run printed.
+inline std::vector<std::string> tool_outputs_on(const GreyPage& page, const std::vector<std::string>& options) {
+    const std::string path = make_temp_file(".pgm");
+    write_pgm_file(path, page);
+    std::vector<std::string> outputs;
+    for (const std::string& o : options) outputs.push_back(tool_output(o + " '" + path + "'"));
+    std::remove(path.c_str());
+    return outputs;
+}
+inline std::string tool_output_on(const GreyPage& page, const std::string& options = "") {
+    return tool_outputs_on(page, {options})[0];
+}
 #endif
 
 // Splits a text into its lines (at "\r\n" or "\n"); a final line end makes no extra line.
