@@ -65,8 +65,8 @@ void fill_one_pixel_holes(Pixmap* page, const Box* b, int threshold) {
 // at least 3 pixels), the size of a period in small print.
 constexpr int speck_height_parts = 6;
 
-// Beyond this many specks the chaining of specks to kept ones runs one round
-// only: it compares every pair.
+// Beyond this many specks (a page of noise) the chaining of specks to kept
+// ones runs one round only.
 constexpr size_t max_specks_chained = 2000;
 
 bool is_speck_sized(const Box* b, int limit) { return box_width(b) <= limit && box_height(b) <= limit; }
