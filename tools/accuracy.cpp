@@ -18,14 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "inkread.h"
 #include "render.h"
+#include "workers.h"
 #include "texts.h"
 
 namespace {
@@ -454,23 +453,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Page> pages = plan(o);
 
-    // Pages are read by o.jobs threads; the engine keeps its state per call.
-    size_t next = 0;
-    std::mutex lock;
-    std::vector<std::thread> workers;
-    for (int k = 0; k < o.jobs; ++k)
-        workers.emplace_back([&] {
-            for (;;) {
-                size_t i;
-                {
-                    std::lock_guard<std::mutex> guard(lock);
-                    if (next == pages.size()) return;
-                    i = next++;
-                }
-                read_page(pages[i], o);
-            }
-        });
-    for (std::thread& t : workers) t.join();
+    // Pages are read by o.jobs threads.
+    for_each_on_threads(pages.size(), o.jobs, [&](size_t i) { read_page(pages[i], o); });
 
     struct Sum {
         long chars = 0, errors = 0;

@@ -20,16 +20,15 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "a4_page.h"
 #include "interface/interface.h"
 #include "render.h"
+#include "workers.h"
 #include "texts.h"
 
 namespace {
@@ -209,24 +208,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Two threads share the pages; the engine keeps its state per call.
+    // Two threads share the pages.
     std::vector<Page> list = pages();
-    size_t next = 0;
-    std::mutex lock;
-    std::vector<std::thread> workers;
-    for (int k = 0; k < 2; ++k)
-        workers.emplace_back([&] {
-            for (;;) {
-                size_t i;
-                {
-                    std::lock_guard<std::mutex> guard(lock);
-                    if (next == list.size()) return;
-                    i = next++;
-                }
-                read_page(list[i]);
-            }
-        });
-    for (std::thread& t : workers) t.join();
+    for_each_on_threads(list.size(), 2, [&](size_t i) { read_page(list[i]); });
 
     if (!check) {
         write_record(path, list);
