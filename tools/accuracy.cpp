@@ -24,7 +24,7 @@
 
 #include "inkread.h"
 #include "render.h"
-#include "workers.h"
+#include "batch.h"
 #include "texts.h"
 
 namespace {
@@ -454,7 +454,8 @@ int main(int argc, char** argv) {
     std::vector<Page> pages = plan(o);
 
     // Pages are read by o.jobs threads.
-    for_each_on_threads(pages.size(), o.jobs, [&](size_t i) { read_page(pages[i], o); });
+    run_in_order<bool>(
+        pages.size(), o.jobs, [&](size_t i) { return read_page(pages[i], o), true; }, [](size_t, bool&) {});
 
     struct Sum {
         long chars = 0, errors = 0;

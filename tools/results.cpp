@@ -28,7 +28,7 @@
 #include "a4_page.h"
 #include "interface/interface.h"
 #include "render.h"
-#include "workers.h"
+#include "batch.h"
 #include "texts.h"
 
 namespace {
@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
 
     // Two threads share the pages.
     std::vector<Page> list = pages();
-    for_each_on_threads(list.size(), 2, [&](size_t i) { read_page(list[i]); });
+    run_in_order<bool>(
+        list.size(), 2, [&](size_t i) { return read_page(list[i]), true; }, [](size_t, bool&) {});
 
     if (!check) {
         write_record(path, list);
