@@ -684,6 +684,17 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
     const int connectivity = current_job->pixel_filter & 1;
     const SettledCopy settled(&copy, scratch.data() + w64 * h64, threshold);
 
+    // Settled (or never filtered), a pixel is background when its grey bits
+    // reach the threshold, read straight from the copy's bytes.
+    const bool settled_plain = current_job->pixel_filter == 0;
+    const uint8_t* const bytes = copy.data;
+    const auto background_at = [&](int x, int y) {
+        return settled_plain ? (bytes[int64_t{y} * w + x] & 0xF8) >= threshold : is_background(&copy, x, y, threshold);
+    };
+    const auto unmarked_background = [&](int x, int y) {
+        return background_at(x, y) && (bytes[int64_t{y} * w + x] & 7) == 0;
+    };
+
     // The answer kept for the same shape, when the caller keeps answers.
     KeptHoles<HolesShape>* shape_answer = nullptr;
     if (noted != nullptr) {
@@ -692,9 +703,14 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
         shape.h = h;
         shape.connectivity = connectivity;
         shape.background.resize(static_cast<size_t>(w64 * h64));
-        size_t i = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) shape.background[i++] = is_background(&copy, x, y, threshold) ? 1 : 0;
+        if (settled_plain) {
+            const size_t n = static_cast<size_t>(w64 * h64);
+            for (size_t i = 0; i < n; ++i) shape.background[i] = (bytes[i] & 0xF8) >= threshold ? 1 : 0;
+        } else {
+            size_t i = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) shape.background[i++] = is_background(&copy, x, y, threshold) ? 1 : 0;
+        }
         uint64_t hash = hash_bytes(hash_start, shape.background.data(), shape.background.size());
         hash = hash_mix(hash_mix(hash_mix(hash, static_cast<uint32_t>(w)), static_cast<uint32_t>(h)),
                         static_cast<uint32_t>(connectivity));
@@ -706,27 +722,25 @@ int find_holes_read(int x0, int y0, int w, int h, const Pixmap* p, int threshold
         }
     }
 
-    // Background that reaches the border is no hole.
+    // Background that reaches the border is no hole. A pixel an earlier
+    // border trace marked is passed over here, as the trace would refuse it.
+    const auto mark_outside = [&](int x, int y) {
+        if (unmarked_background(x, y)) mark_from(&copy, x, y, threshold, connectivity);
+    };
     for (int x = 0; x < w; ++x) {
-        if (is_background(&copy, x, 0, threshold)) mark_from(&copy, x, 0, threshold, connectivity);
-        if (is_background(&copy, x, h - 1, threshold)) mark_from(&copy, x, h - 1, threshold, connectivity);
+        mark_outside(x, 0);
+        mark_outside(x, h - 1);
     }
     for (int y = 0; y < h; ++y) {
-        if (is_background(&copy, 0, y, threshold)) mark_from(&copy, 0, y, threshold, connectivity);
-        if (is_background(&copy, w - 1, y, threshold)) mark_from(&copy, w - 1, y, threshold, connectivity);
+        mark_outside(0, y);
+        mark_outside(w - 1, y);
     }
     // A single background pixel is a hole only in a tiny shape.
     const bool tiny = w64 * h64 <= 40;
     int holes = 0;
-    const bool settled_plain = current_job->pixel_filter == 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
-            if (settled_plain) {
-                const uint8_t byte = copy.data[int64_t{y} * w + x];
-                if ((byte & 0xF8) < threshold || (byte & 7) != 0) continue;
-            } else if (!is_background(&copy, x, y, threshold) || get_marks(&copy, x, y) != 0) {
-                continue;
-            }
+            if (!unmarked_background(x, y)) continue;
             int hx0 = x, hx1 = x, hy0 = y, hy1 = y;
             const int area = trace_and_mark(&copy, x, y, hx0, hx1, hy0, hy1, threshold, 7, connectivity);
             if (area <= 1 && !tiny) continue;
