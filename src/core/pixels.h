@@ -18,6 +18,9 @@ int pattern_filter_read(const Pixmap* p, int x, int y);
 // The read of a pixel inside p under the given filter, worked out from its
 // neighbourhood (what get_pixel gives where no kept read holds the pixel).
 int filtered_read(const Pixmap* p, int x, int y, int filter);
+// filtered_read of every pixel of row y (inside p) into out[0 .. width - 1],
+// in one pass along the row.
+void filtered_row(const Pixmap* p, int filter, int y, int32_t* out);
 
 // What get_pixel gives under one pixel filter for the pixels of one
 // rectangle of one pixmap, worked out at once and kept for a pass that reads

@@ -199,6 +199,10 @@ void settle_filter_reads_now(FilterReads* reads, const Pixmap* p, int x0, int x1
     }
 }
 
+void filtered_row(const Pixmap* p, int filter, int y, int32_t* out) {
+    if (p->width > 0) fill_reads_row(p, filter, current_job->threshold, 0, p->width - 1, y, out);
+}
+
 void settle_all_filter_reads(FilterReads* reads, const Pixmap* p) {
     settle_filter_reads_now(reads, p, 0, p->width - 1, 0, p->height - 1);
 }

@@ -199,13 +199,19 @@ public:
         Job* job = current_job;
         if (job->pixel_filter == 0 || threshold <= 0 || threshold > outside_grey) return;
         const int w = copy->width, h = copy->height;
-        // get_pixel of each pixel, the kept reads (if any) looked up once.
+        // get_pixel of each pixel, the kept reads (if any) looked up once;
+        // without any, a row's reads are worked out along the row at once.
         FilterReads* const kept = filter_reads_of(copy);
         const int filter = job->pixel_filter;
+        thread_local std::vector<int32_t> row_reads;
+        row_reads.resize(static_cast<size_t>(w));
         for (int y = 0; y < h; ++y) {
+            if (kept == nullptr) filtered_row(copy, filter, y, row_reads.data());
             for (int x = 0; x < w; ++x) {
                 const uint8_t byte = copy->data[int64_t{y} * w + x];
-                const int grey = kept != nullptr && kept->holds(x, y) ? kept->at(x, y) : filtered_read(copy, x, y, filter);
+                const int grey = kept == nullptr     ? row_reads[static_cast<size_t>(x)]
+                                 : kept->holds(x, y) ? kept->at(x, y)
+                                                     : filtered_read(copy, x, y, filter);
                 spare[int64_t{y} * w + x] = static_cast<uint8_t>((grey >= threshold ? outside_grey : 0) | (byte & 7));
             }
         }
