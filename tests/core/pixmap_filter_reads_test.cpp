@@ -127,6 +127,14 @@ TEST(FilterReads, KeptReadsAnswerAsTheFilterDoes) {
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) expected.push_back(get_pixel(&p, x, y));
 
+        // A row worked out along the row reads as its pixels do.
+        std::vector<int32_t> row(static_cast<size_t>(p.width));
+        for (int y = 0; y < p.height; ++y) {
+            filtered_row(&p, filter, y, row.data());
+            for (int x = 0; x < p.width; ++x)
+                EXPECT_EQ(row[static_cast<size_t>(x)], expected[static_cast<size_t>(y) * p.width + x]) << x << "," << y;
+        }
+
         FilterReads reads;
         if (kept == whole)
             settle_all_filter_reads(&reads, &p);
