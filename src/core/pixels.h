@@ -2,6 +2,7 @@
 // Pixel reads and marks. Every read of a page pixel goes through get_pixel, so
 // that the run's pixel_filter can change what a pixel reads as without
 // touching the stored image.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -83,7 +84,12 @@ int filtered_pixel(const Pixmap* p, int x, int y);
 // too, while p is watched. The corners may come in either order.
 void note_watched_read(PixelWatch* watch, int64_t x0, int64_t x1, int64_t y0, int64_t y1);
 inline void note_read(const Pixmap* p, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
-    if (p->watch != nullptr) [[unlikely]] note_watched_read(p->watch, x0, x1, y0, y1);
+    if (p->watch == nullptr) [[likely]] return;
+    // Most reads lie inside what was read before, with room for any filter's
+    // margin of one pixel: they widen nothing.
+    const PixelWatch& w = *p->watch;
+    if (std::min(x0, x1) > w.x0 && std::max(x0, x1) < w.x1 && std::min(y0, y1) > w.y0 && std::max(y0, y1) < w.y1) return;
+    note_watched_read(p->watch, x0, x1, y0, y1);
 }
 inline void note_read(const Pixmap* p, int64_t x, int64_t y) { note_read(p, x, x, y, y); }
 // Notes a write of the rectangle while p is watched.
