@@ -200,33 +200,81 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
 std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const int> columns, int thickness) {
     std::vector<std::vector<int>> profiles(columns.size(), std::vector<int>(static_cast<size_t>(std::max(view.height, 0)), 0));
     if (view.data == nullptr || view.width <= 0 || thickness <= 0) return profiles;
-    // The pixels summed for each column, those beyond the border repeating it.
-    const size_t t_count = static_cast<size_t>(thickness);
-    std::vector<int> at(columns.size() * t_count);
-    for (size_t c = 0; c < columns.size(); ++c)
-        for (size_t t = 0; t < t_count; ++t)
-            at[c * t_count + t] = std::clamp(columns[c] - thickness / 2 + static_cast<int>(t), 0, view.width - 1);
     const int mask = view.mask;
     const int64_t stride = view.width;
-    // A band of rows at a time, column by column within it: the band stays
-    // in the cache while every column passes through it.
-    constexpr int band = 32;
+    // Columns three pixels thick share pixels with their neighbours, so each
+    // row is summed once, three pixels at every point, and they pick their
+    // sums from there; only those whose pixels all lie on the page do. Other
+    // columns add up their own pixels, those beyond the border repeating it.
+    std::vector<size_t> shared, own;
+    int lo = view.width, hi = 0;  // the points summed along each row, [lo, hi)
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int x = columns[c];
+        if (thickness == 3 && x >= 1 && x + 1 < view.width) {
+            shared.push_back(c);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x + 1);
+        } else {
+            own.push_back(c);
+        }
+    }
+    const int points = std::max(hi - lo, 0);
+    const size_t t_count = static_cast<size_t>(thickness);
+    std::vector<int> at(own.size() * t_count);
+    for (size_t o = 0; o < own.size(); ++o)
+        for (size_t t = 0; t < t_count; ++t)
+            at[o * t_count + t] = std::clamp(columns[own[o]] - thickness / 2 + static_cast<int>(t), 0, view.width - 1);
+    // A band of rows at a time: the band and its sums stay in the cache while
+    // every column passes through them.
+    constexpr int band = 16;
+    constexpr int chunk = 16;
+    std::vector<uint16_t> sums(static_cast<size_t>(band) * static_cast<size_t>(points));  // 3 x 255 fits
     for (int top = 0; top < view.height; top += band) {
-        const int bottom = std::min(view.height, top + band);
+        const int rows = std::min(band, view.height - top);
         const uint8_t* band_start = view.data + int64_t{top} * stride;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            int* out = profiles[c].data();
-            const int* x = &at[c * t_count];
-            if (thickness == 3 && x[1] == x[0] + 1 && x[2] == x[0] + 2) {
+        if (points > 0) {
+            for (int j = 0; j < rows; ++j) {
+                const uint8_t* a = band_start + int64_t{j} * stride + (lo - 1);
+                uint16_t* out = sums.data() + static_cast<size_t>(j) * static_cast<size_t>(points);
+                int x = 0;
+                // A fixed number of points at a time into a local block, which
+                // the compiler turns into vector operations.
+                for (; x + chunk <= points; x += chunk) {
+                    uint16_t block[chunk];
+                    for (int k = 0; k < chunk; ++k)
+                        block[k] = static_cast<uint16_t>((a[x + k] & mask) + (a[x + k + 1] & mask) + (a[x + k + 2] & mask));
+                    std::copy(block, block + chunk, out + x);
+                }
+                for (; x < points; ++x) out[x] = static_cast<uint16_t>((a[x] & mask) + (a[x + 1] & mask) + (a[x + 2] & mask));
+            }
+            for (size_t c : shared) {
+                int* out = profiles[c].data() + top;
+                const uint16_t* from = sums.data() + (columns[c] - lo);
+                int j = 0;
+                // Four rows a step: one pointer moves for four sums.
+                for (const int64_t two = 2 * int64_t{points}, three = 3 * int64_t{points}; j + 4 <= rows; j += 4) {
+                    out[j] = from[0];
+                    out[j + 1] = from[points];
+                    out[j + 2] = from[two];
+                    out[j + 3] = from[three];
+                    from += 4 * int64_t{points};
+                }
+                for (; j < rows; ++j, from += points) out[j] = *from;
+            }
+        }
+        for (size_t o = 0; o < own.size(); ++o) {
+            int* out = profiles[own[o]].data() + top;
+            const int* x = &at[o * t_count];
+            if (thickness == 1) {
                 const uint8_t* p = band_start + x[0];
-                for (int y = top; y < bottom; ++y, p += stride) out[y] = (p[0] & mask) + (p[1] & mask) + (p[2] & mask);
+                for (int j = 0; j < rows; ++j, p += stride) out[j] = *p & mask;
                 continue;
             }
-            for (int y = top; y < bottom; ++y) {
-                const uint8_t* row = view.data + int64_t{y} * stride;
+            for (int j = 0; j < rows; ++j) {
+                const uint8_t* row = band_start + int64_t{j} * stride;
                 int sum = 0;
                 for (size_t t = 0; t < t_count; ++t) sum += row[x[t]] & mask;
-                out[y] = sum;
+                out[j] = sum;
             }
         }
     }

@@ -3,6 +3,7 @@
 // and the edges and widths found in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -146,6 +147,27 @@ TEST(Edges, ProfilesAlongRowsAndColumns) {
     std::vector<uint8_t> marked = {0x07, 0xFF};
     const Pixmap pixmap{marked.data(), 2, 1, 1};
     EXPECT_EQ(grey_profile(grey_view_of(&pixmap), false, 0, 0, 2, 1), (std::vector<int>{0, 0xF8}));
+}
+
+TEST(Edges, ColumnsGatheredTogetherAreColumnsReadAlone) {
+    // A random grey page with marks in the low bits, wider than a few blocks
+    // of the row sums and of a height no band divides; every column, at the
+    // borders and beyond them as well, and in no particular order.
+    std::mt19937 random(7);
+    const int width = 53, height = 37;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
+    for (uint8_t& p : pixels) p = static_cast<uint8_t>(random());
+    const GreyView view{pixels.data(), width, height, 0xF8};
+    std::vector<int> columns;
+    for (int x = -3; x < width + 3; ++x) columns.push_back(x);
+    std::shuffle(columns.begin(), columns.end(), random);
+    for (const int thickness : {1, 3, 5, 4}) {
+        const std::vector<std::vector<int>> gathered = grey_columns(view, columns, thickness);
+        ASSERT_EQ(gathered.size(), columns.size());
+        for (size_t c = 0; c < columns.size(); ++c)
+            ASSERT_EQ(gathered[c], grey_profile(view, true, columns[c], 0, height, thickness))
+                << "column " << columns[c] << ", thickness " << thickness;
+    }
 }
 
 }  // namespace
