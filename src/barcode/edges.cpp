@@ -29,44 +29,49 @@ constexpr double tail_share = 0.2;     // of a run's peak: flatter tails do not 
 constexpr double max_cut_bar = 1.5;
 constexpr size_t cut_bar_neighbours = 4;
 
-// One run of slopes of a sign: its steepest slope and centre of mass.
+// One run of slopes of a sign: the slopes g[first] .. g[end - 1] of the
+// padded profile, the steepest g[k].
 struct SlopeRun {
-    double at;
+    int first, end, k;
     int peak;  // absolute value
     bool falling;
-    bool strong;
+};
+
+// A line's padded profile, its runs and the strongest slope of every block:
+// this thread's, kept from line to line.
+struct SlopeBuffers {
+    std::vector<int> q;
+    std::vector<int> block_max;
+    std::vector<SlopeRun> runs;
+    std::vector<const SlopeRun*> kept;
 };
 
 // The runs of one line, whose profile continues as `before` and `after` for
-// `padding` samples beyond its ends. One pass over the slopes finds the runs
-// and the strongest slope of every block; flat stretches, most of a page,
-// cost a comparison a sample. Whether a run is strong for its surroundings
-// is settled once every block is known.
-std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int after, int thickness) {
+// `padding` samples beyond its ends, into `b.runs`: those at least half as
+// steep as an edge must be, the others only counted in their blocks. One
+// pass over the slopes finds the runs and the strongest slope of every
+// block; flat stretches, most of a page, cost a comparison a sample.
+// Returns the number of runs.
+size_t slope_runs(SlopeBuffers& b, std::span<const int> profile, int before, int after, int thickness) {
     const int length = static_cast<int>(profile.size());
     const int n = length + 2 * padding - 1;  // slopes g[i] = q[i + 1] - q[i] of the padded profile q
     // q with one more sample that differs from the last, so that a flat
     // stretch always ends by n.
-    // The buffers are this thread's, kept from line to line.
-    thread_local std::vector<int> q;
-    thread_local std::vector<int> block_max;
-    q.clear();
-    q.reserve(static_cast<size_t>(n) + 2);
-    q.insert(q.end(), padding, before);
-    q.insert(q.end(), profile.begin(), profile.end());
-    q.insert(q.end(), padding, after);
-    q.push_back(after ^ 1);
-    const int* v = q.data();
-    const auto slope = [v](int i) { return v[i + 1] - v[i]; };
+    std::vector<int>& q = b.q;
+    q.resize(static_cast<size_t>(n) + 2);
+    int* v = q.data();
+    std::fill(v, v + padding, before);
+    std::copy(profile.begin(), profile.end(), v + padding);
+    std::fill(v + padding + length, v + n + 1, after);
+    v[n + 1] = after ^ 1;
 
-    block_max.assign(static_cast<size_t>(n / block + 1), 0);
+    b.block_max.assign(static_cast<size_t>(n / block + 1), 0);
+    int* block_max = b.block_max.data();
+    // A run holds one slope at least: no more runs than slopes.
+    if (b.runs.size() < static_cast<size_t>(n)) b.runs.resize(static_cast<size_t>(n));
+    SlopeRun* runs = b.runs.data();
+    size_t count = 0;
     const int floor = min_slope * thickness;
-    struct Found {
-        int first, end, k, peak;
-        bool falling;
-    };
-    thread_local std::vector<Found> found;
-    found.clear();
     int i = 0;
     for (;;) {
         const int* flat = v + i;
@@ -76,42 +81,48 @@ std::vector<SlopeRun> slope_runs(std::span<const int> profile, int before, int a
         const bool falling = v[i + 1] < v[i];
         int end = i, k = i, peak = 0;
         while (end < n) {
-            const int d = slope(end);
+            const int d = v[end + 1] - v[end];
             if (d == 0 || (d < 0) != falling) break;
             const int a = std::abs(d);
             if (a > peak) {
                 peak = a;
                 k = end;
             }
-            int& m = block_max[static_cast<size_t>(end / block)];
-            if (a > m) m = a;
             ++end;
         }
-        if (peak >= floor / 2) found.push_back({i, end, k, peak, falling});
+        // The strongest slope of each block the run lies in: its peak when
+        // it lies in one, as most do.
+        if (i / block == (end - 1) / block) {
+            int& m = block_max[i / block];
+            if (peak > m) m = peak;
+        } else {
+            for (int j = i; j < end; ++j) {
+                int& m = block_max[j / block];
+                if (std::abs(v[j + 1] - v[j]) > m) m = std::abs(v[j + 1] - v[j]);
+            }
+        }
+        if (peak >= floor / 2) runs[count++] = {i, end, k, peak, falling};
         i = end;
     }
+    return count;
+}
 
-    const int last_block = static_cast<int>(block_max.size()) - 1;
-    std::vector<SlopeRun> runs;
-    runs.reserve(found.size());
-    for (const Found& f : found) {
-        const int k = f.k, peak = f.peak;
-        const int b = k / block;
-        const int nearby = std::max({block_max[std::max(b - 1, 0)], block_max[b], block_max[std::min(b + 1, last_block)]});
-        // The centre of mass of the slope around its peak; g[j] lies
-        // between samples j and j + 1, at j + 1 on the line.
-        const int tail = std::max(1, static_cast<int>(peak * tail_share));
-        int from = k, to = k;
-        while (from > f.first && std::abs(slope(from - 1)) >= tail) --from;
-        while (to + 1 < f.end && std::abs(slope(to + 1)) >= tail) ++to;
-        double mass = 0, moment = 0;
-        for (int j = from; j <= to; ++j) {
-            mass += std::abs(slope(j));
-            moment += std::abs(slope(j)) * (j + 1.0);
-        }
-        runs.push_back({moment / mass - padding, peak, f.falling, peak >= floor && peak >= strong_share * nearby});
+// Where a run lies: the centre of mass of its slope around the peak, in
+// samples of the profile; g[j] lies between samples j and j + 1, at j + 1 on
+// the padded line.
+double centre_of(const int* v, const SlopeRun& r) {
+    const auto slope = [v](int i) { return v[i + 1] - v[i]; };
+    const int k = r.k, peak = r.peak;
+    const int tail = std::max(1, static_cast<int>(peak * tail_share));
+    int from = k, to = k;
+    while (from > r.first && std::abs(slope(from - 1)) >= tail) --from;
+    while (to + 1 < r.end && std::abs(slope(to + 1)) >= tail) ++to;
+    double mass = 0, moment = 0;
+    for (int j = from; j <= to; ++j) {
+        mass += std::abs(slope(j));
+        moment += std::abs(slope(j)) * (j + 1.0);
     }
-    return runs;
+    return moment / mass - padding;
 }
 
 // Widest of the elements between edges[first] and edges[last].
@@ -152,12 +163,18 @@ GreyView grey_view_of(const Pixmap* pixmap) {
 }
 
 std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, int from, int to, int thickness) {
-    std::vector<int> profile(static_cast<size_t>(std::max(to - from, 0)), paper * thickness);
+    // Zeros, which cost next to nothing; the points beyond the view's ends
+    // then read as paper.
+    std::vector<int> profile(static_cast<size_t>(std::max(to - from, 0)));
     const int across = vertical ? view.width : view.height;
     const int along = vertical ? view.height : view.width;
-    if (view.data == nullptr || across <= 0 || thickness <= 0) return profile;
     const int lo = std::max(from, 0), hi = std::min(to, along);
-    if (lo >= hi) return profile;
+    if (view.data == nullptr || across <= 0 || thickness <= 0 || lo >= hi) {
+        std::fill(profile.begin(), profile.end(), paper * thickness);
+        return profile;
+    }
+    std::fill(profile.begin(), profile.begin() + (lo - from), paper * thickness);
+    std::fill(profile.begin() + (hi - from), profile.end(), paper * thickness);
     int* out = profile.data() + (lo - from);
     const int count = hi - lo;
     const int mask = view.mask;
@@ -189,7 +206,6 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
         for (int64_t o = s * stride; s < count; ++s, o += stride) out[s] = (a[o] & mask) + (b[o] & mask) + (c[o] & mask);
         return profile;
     }
-    std::fill(out, out + count, 0);
     for (int t = 0; t < thickness; ++t) {
         const uint8_t* p = start(t);
         for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] += p[o] & mask;
@@ -290,36 +306,55 @@ EdgeLine find_edges(std::span<const int> profile, int thickness) {
     int before = paper * thickness, after = paper * thickness;
     const size_t near_end = std::min(profile.size(), size_t{end_reach});
     if (near_end > 0) {
-        before = *std::max_element(profile.begin(), profile.begin() + near_end);
-        after = *std::max_element(profile.end() - near_end, profile.end());
+        before = profile[0];
+        after = profile[profile.size() - near_end];
+        for (size_t j = 1; j < near_end; ++j) {
+            before = std::max(before, profile[j]);
+            after = std::max(after, profile[profile.size() - near_end + j]);
+        }
     }
-    const std::vector<SlopeRun> runs = slope_runs(profile, before, after, thickness);
+    thread_local SlopeBuffers b;
+    const size_t count = slope_runs(b, profile, before, after, thickness);
 
-    std::vector<const SlopeRun*> kept;
+    // A run is strong when it is steep enough for an edge and for the
+    // strongest slope near it.
+    const int floor = min_slope * thickness;
+    const int last_block = static_cast<int>(b.block_max.size()) - 1;
+    const int* block_max = b.block_max.data();
+    const auto strong = [&](const SlopeRun& r) {
+        const int k = r.k / block;
+        const int nearby = std::max({block_max[std::max(k - 1, 0)], block_max[k], block_max[std::min(k + 1, last_block)]});
+        return r.peak >= floor && r.peak >= strong_share * nearby;
+    };
+    if (b.kept.size() < count) b.kept.resize(count);
+    const SlopeRun** kept = b.kept.data();
+    size_t kept_count = 0;
     const SlopeRun* faint = nullptr;  // the strongest faint run since the last edge kept, of the other sign
-    for (const SlopeRun& r : runs) {
-        const bool want_falling = kept.size() % 2 == 0;
-        if (!r.strong) {
-            if (!kept.empty() && r.falling == want_falling && (faint == nullptr || r.peak > faint->peak)) faint = &r;
+    for (size_t j = 0; j < count; ++j) {
+        const SlopeRun& r = b.runs[j];
+        const bool want_falling = kept_count % 2 == 0;
+        if (!strong(r)) {
+            if (kept_count != 0 && r.falling == want_falling && (faint == nullptr || r.peak > faint->peak)) faint = &r;
             continue;
         }
         if (r.falling == want_falling) {
-            kept.push_back(&r);
+            kept[kept_count++] = &r;
             faint = nullptr;
             continue;
         }
-        if (kept.empty()) continue;  // a rise before any fall: the line starts in shade
-        if (faint != nullptr && faint->peak >= faint_share * std::min(kept.back()->peak, r.peak)) {
-            kept.push_back(faint);
-            kept.push_back(&r);
-        } else if (r.peak > kept.back()->peak) {
-            kept.back() = &r;
+        if (kept_count == 0) continue;  // a rise before any fall: the line starts in shade
+        if (faint != nullptr && faint->peak >= faint_share * std::min(kept[kept_count - 1]->peak, r.peak)) {
+            kept[kept_count++] = faint;
+            kept[kept_count++] = &r;
+        } else if (r.peak > kept[kept_count - 1]->peak) {
+            kept[kept_count - 1] = &r;
         }
         faint = nullptr;
     }
-    if (kept.size() % 2 == 1) kept.pop_back();
-    line.edges.reserve(kept.size());
-    for (const SlopeRun* r : kept) line.edges.push_back(r->at);
+    if (kept_count % 2 == 1) --kept_count;
+    // Only the edges kept are placed.
+    line.edges.resize(kept_count);
+    for (size_t j = 0; j < kept_count; ++j) line.edges[j] = centre_of(b.q.data(), *kept[j]);
     drop_shade_at_ends(line);
     return line;
 }
