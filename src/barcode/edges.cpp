@@ -163,16 +163,21 @@ GreyView grey_view_of(const Pixmap* pixmap) {
 }
 
 std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, int from, int to, int thickness) {
-    // Zeros, which cost next to nothing; the points beyond the view's ends
-    // then read as paper.
     std::vector<int> profile(static_cast<size_t>(std::max(to - from, 0)));
+    grey_profile_into(view, vertical, index, from, thickness, profile);
+    return profile;
+}
+
+void grey_profile_into(const GreyView& view, bool vertical, int index, int from, int thickness, std::span<int> profile) {
+    const int to = from + static_cast<int>(profile.size());
     const int across = vertical ? view.width : view.height;
     const int along = vertical ? view.height : view.width;
     const int lo = std::max(from, 0), hi = std::min(to, along);
     if (view.data == nullptr || across <= 0 || thickness <= 0 || lo >= hi) {
         std::fill(profile.begin(), profile.end(), paper * thickness);
-        return profile;
+        return;
     }
+    // The points beyond the view's ends read as paper.
     std::fill(profile.begin(), profile.begin() + (lo - from), paper * thickness);
     std::fill(profile.begin() + (hi - from), profile.end(), paper * thickness);
     int* out = profile.data() + (lo - from);
@@ -187,7 +192,7 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
     if (thickness == 1) {
         const uint8_t* a = start(0);
         for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] = a[o] & mask;
-        return profile;
+        return;
     }
     if (thickness == 3) {
         const uint8_t *a = start(0), *b = start(1), *c = start(2);
@@ -204,18 +209,21 @@ std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, in
             }
         }
         for (int64_t o = s * stride; s < count; ++s, o += stride) out[s] = (a[o] & mask) + (b[o] & mask) + (c[o] & mask);
-        return profile;
+        return;
     }
+    std::fill(out, out + count, 0);
     for (int t = 0; t < thickness; ++t) {
         const uint8_t* p = start(t);
         for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] += p[o] & mask;
     }
-    return profile;
 }
 
-std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const int> columns, int thickness) {
-    std::vector<std::vector<int>> profiles(columns.size(), std::vector<int>(static_cast<size_t>(std::max(view.height, 0)), 0));
-    if (view.data == nullptr || view.width <= 0 || thickness <= 0) return profiles;
+void grey_columns(const GreyView& view, std::span<const int> columns, int thickness, std::span<int> profiles) {
+    const size_t height = static_cast<size_t>(std::max(view.height, 0));
+    if (view.data == nullptr || view.width <= 0 || thickness <= 0 || profiles.size() < columns.size() * height) {
+        std::fill(profiles.begin(), profiles.end(), 0);
+        return;
+    }
     const int mask = view.mask;
     const int64_t stride = view.width;
     // Columns three pixels thick share pixels with their neighbours, so each
@@ -264,7 +272,7 @@ std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const
                 for (; x < points; ++x) out[x] = static_cast<uint16_t>((a[x] & mask) + (a[x + 1] & mask) + (a[x + 2] & mask));
             }
             for (size_t c : shared) {
-                int* out = profiles[c].data() + top;
+                int* out = profiles.data() + c * height + top;
                 const uint16_t* from = sums.data() + (columns[c] - lo);
                 int j = 0;
                 // Four rows a step: one pointer moves for four sums.
@@ -279,7 +287,7 @@ std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const
             }
         }
         for (size_t o = 0; o < own.size(); ++o) {
-            int* out = profiles[own[o]].data() + top;
+            int* out = profiles.data() + own[o] * height + top;
             const int* x = &at[o * t_count];
             if (thickness == 1) {
                 const uint8_t* p = band_start + x[0];
@@ -294,7 +302,6 @@ std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const
             }
         }
     }
-    return profiles;
 }
 
 EdgeLine find_edges(std::span<const int> profile, int thickness) {

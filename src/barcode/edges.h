@@ -35,11 +35,16 @@ struct EdgeLine {
 // when `vertical`) and its neighbours, from `from` to `to` (exclusive) along
 // it. Points outside the view read as white paper.
 std::vector<int> grey_profile(const GreyView& view, bool vertical, int index, int from, int to, int thickness);
+// The same into `profile`, whose size tells how far the line runs from
+// `from`: a buffer kept from line to line needs no new vector.
+void grey_profile_into(const GreyView& view, bool vertical, int index, int from, int thickness, std::span<int> profile);
 
 // The profiles of the whole columns `columns` (each as grey_profile gives it
-// for a column from 0 to the height), gathered row by row, which reads the
-// page in its own order.
-std::vector<std::vector<int>> grey_columns(const GreyView& view, std::span<const int> columns, int thickness);
+// for a column from 0 to the height), one after the other into `profiles`
+// (column c from c x height on), gathered row by row, which reads the page
+// in its own order. `profiles` holds columns x height samples; its samples
+// are all written, and are zeros when there is nothing to read.
+void grey_columns(const GreyView& view, std::span<const int> columns, int thickness, std::span<int> profiles);
 
 // The edges of a profile whose samples sum `thickness` lines: each edge is
 // where the slope between a bright and a dark stretch is steepest, placed at

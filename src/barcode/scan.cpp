@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "barcode/detect.h"
 
@@ -157,18 +158,24 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
     if (view.data == nullptr || plan.step <= 0 || plan.column_step <= 0) return codes;
     const ScanArea a = plan.area;
     std::vector<Hit> hits;
-    if (plan.rows) {
+    // Profiles go to buffers left as they come: every sample is written.
+    if (plan.rows && view.width > 0) {
+        const std::unique_ptr<int[]> row = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(view.width));
+        const std::span<int> profile(row.get(), static_cast<size_t>(view.width));
         for (int y = a.top + plan.step / 2; y <= a.bottom; y += plan.step) {
-            const std::vector<int> profile = grey_profile(view, false, y, 0, view.width, plan.thickness);
+            grey_profile_into(view, false, y, 0, plan.thickness, profile);
             read_line(find_edges(profile, plan.thickness), y, false, y, 0, hits);
         }
     }
-    if (plan.columns) {
+    if (plan.columns && view.height > 0) {
         std::vector<int> xs;
         for (int x = a.left + plan.column_step / 2; x <= a.right; x += plan.column_step) xs.push_back(x);
-        const std::vector<std::vector<int>> profiles = grey_columns(view, xs, plan.thickness);
+        const size_t height = static_cast<size_t>(view.height);
+        const std::unique_ptr<int[]> profiles = std::make_unique_for_overwrite<int[]>(xs.size() * height);
+        grey_columns(view, xs, plan.thickness, std::span<int>(profiles.get(), xs.size() * height));
         for (size_t c = 0; c < xs.size(); ++c)
-            read_line(find_edges(profiles[c], plan.thickness), 1000000 + xs[c], true, xs[c], 0, hits);
+            read_line(find_edges(std::span<const int>(profiles.get() + c * height, height), plan.thickness),
+                      1000000 + xs[c], true, xs[c], 0, hits);
     }
 
     std::vector<Cluster> clusters;

@@ -140,9 +140,12 @@ TEST(Edges, ProfilesAlongRowsAndColumns) {
     EXPECT_EQ(grey_profile(view, false, 0, -1, 2, 3), (std::vector<int>{765, 31, 61}));
     EXPECT_EQ(grey_profile(view, true, 2, 0, 4, 1), (std::vector<int>{30, 31, 32, 33}));
     const int columns[] = {0, 2, 4};
-    const std::vector<std::vector<int>> gathered = grey_columns(view, columns, 3);
-    ASSERT_EQ(gathered.size(), 3u);
-    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(gathered[c], grey_profile(view, true, columns[c], 0, 4, 3)) << c;
+    std::vector<int> gathered(3 * 4, -1);
+    grey_columns(view, columns, 3, gathered);
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_EQ(std::vector<int>(gathered.begin() + 4 * c, gathered.begin() + 4 * (c + 1)),
+                  grey_profile(view, true, columns[c], 0, 4, 3))
+            << c;
     // The grey bits of a pixmap whose low bits carry marks.
     std::vector<uint8_t> marked = {0x07, 0xFF};
     const Pixmap pixmap{marked.data(), 2, 1, 1};
@@ -162,11 +165,19 @@ TEST(Edges, ColumnsGatheredTogetherAreColumnsReadAlone) {
     for (int x = -3; x < width + 3; ++x) columns.push_back(x);
     std::shuffle(columns.begin(), columns.end(), random);
     for (const int thickness : {1, 3, 5, 4}) {
-        const std::vector<std::vector<int>> gathered = grey_columns(view, columns, thickness);
-        ASSERT_EQ(gathered.size(), columns.size());
+        // Every sample written, whatever the buffer held.
+        std::vector<int> gathered(columns.size() * height, -1);
+        grey_columns(view, columns, thickness, gathered);
         for (size_t c = 0; c < columns.size(); ++c)
-            ASSERT_EQ(gathered[c], grey_profile(view, true, columns[c], 0, height, thickness))
+            ASSERT_EQ(std::vector<int>(gathered.begin() + c * height, gathered.begin() + (c + 1) * height),
+                      grey_profile(view, true, columns[c], 0, height, thickness))
                 << "column " << columns[c] << ", thickness " << thickness;
+    }
+    // A row into a buffer reused from a longer line, off the page at both ends.
+    std::vector<int> row(static_cast<size_t>(width + 6), -1);
+    for (const int thickness : {1, 3, 5}) {
+        grey_profile_into(view, false, height - 1, -3, thickness, row);
+        ASSERT_EQ(row, grey_profile(view, false, height - 1, -3, width + 3, thickness)) << thickness;
     }
 }
 
