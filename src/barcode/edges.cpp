@@ -368,10 +368,15 @@ EdgeLine find_edges(std::span<const int> profile, int thickness) {
 
 std::vector<int> element_widths(const EdgeLine& line, size_t first, size_t last) {
     std::vector<int> widths;
-    if (first % 2 != 0 || last <= first || last >= line.edges.size()) return widths;
-    widths.reserve(last - first + 1);
-    for (size_t i = first; i < last; ++i)
-        widths.push_back(round_width((line.edges[i + 1] - line.edges[i]) * width_units));
-    widths.push_back(0);
+    element_widths_into(line, first, last, widths);
     return widths;
+}
+
+void element_widths_into(const EdgeLine& line, size_t first, size_t last, std::vector<int>& widths) {
+    widths.clear();
+    if (first % 2 != 0 || last <= first || last >= line.edges.size()) return;
+    widths.resize(last - first + 1);
+    int* out = widths.data();
+    for (size_t i = first; i < last; ++i) *out++ = round_width((line.edges[i + 1] - line.edges[i]) * width_units);
+    *out = 0;
 }

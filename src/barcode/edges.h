@@ -57,3 +57,6 @@ EdgeLine find_edges(std::span<const int> profile, int thickness);
 // the bar i, entry 2i + 1 the space after it, and a final 0 (the decoders'
 // row form). first is even (a falling edge) and last odd.
 std::vector<int> element_widths(const EdgeLine& line, size_t first, size_t last);
+// The same into `widths` (emptied when the edges do not qualify), which keeps
+// its memory from line to line.
+void element_widths_into(const EdgeLine& line, size_t first, size_t last, std::vector<int>& widths);

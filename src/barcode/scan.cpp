@@ -68,18 +68,42 @@ bool quiet_after(const EdgeLine& line, size_t bar) {
 // A bar count that one of the symbologies has.
 bool countable(int n) { return n == 22 || n == 30 || (n - 1) % 3 == 0 || n % 5 == 0; }
 
+// The element widths of a line, forwards and backwards, each followed by a 0:
+// a stretch of either is a row in the decoders' form (whose last entry is
+// never read). Each is worked out when a stretch first needs it; the buffers
+// are this thread's, kept from line to line.
+struct LineWidths {
+    const EdgeLine* line = nullptr;
+    std::vector<int> forward, backward;
+    bool has_forward = false, has_backward = false;
+
+    const std::vector<int>& forwards() {
+        if (!has_forward) element_widths_into(*line, 0, line->edges.size() - 1, forward);
+        has_forward = true;
+        return forward;
+    }
+    const std::vector<int>& backwards() {
+        if (!has_backward) {
+            const std::vector<int>& f = forwards();
+            backward.resize(f.size());
+            std::reverse_copy(f.begin(), f.end() - 1, backward.begin());
+            backward.back() = 0;
+        }
+        has_backward = true;
+        return backward;
+    }
+};
+
 // The decoded text of the bars `first` .. `last` of a line read forwards or
-// else backwards, or empty. `forward` holds the line's element widths and
-// `backward` the same reversed, each followed by a 0: a stretch of either is
-// a row in the decoders' form (whose last entry is never read).
-std::string decode_both_ways(const EdgeLine& line, const std::vector<int>& forward, const std::vector<int>& backward,
-                             size_t first, size_t last, const char** symbology) {
+// else backwards, or empty.
+std::string decode_both_ways(const EdgeLine& line, LineWidths& widths, size_t first, size_t last, const char** symbology) {
     const size_t count = 2 * (last - first) + 2;  // the elements of the bars and the entry after them
-    const std::span<const int> row(forward.data() + 2 * first, count);
+    const std::span<const int> row(widths.forwards().data() + 2 * first, count);
     const int pixels = static_cast<int>(line.edges[2 * last + 1] - line.edges[2 * first]);
     std::string text = decode_bar_row(row, pixels, symbology);
     if (!text.empty()) return text;
-    const size_t elements = forward.size() - 1;
+    const std::vector<int>& backward = widths.backwards();
+    const size_t elements = backward.size() - 1;
     return decode_bar_row(std::span<const int>(backward.data() + (elements - 1 - 2 * last), count), pixels, symbology);
 }
 
@@ -87,14 +111,17 @@ std::string decode_both_ways(const EdgeLine& line, const std::vector<int>& forwa
 void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int from, std::vector<Hit>& hits) {
     const size_t bars = line.edges.size() / 2;
     if (bars < static_cast<size_t>(min_bars)) return;
-    std::vector<size_t> starts, ends;
+    // The quiet zones before and after bars; this thread's, kept from line to line.
+    thread_local std::vector<size_t> starts, ends;
+    starts.clear();
+    ends.clear();
     for (size_t b = 0; b < bars; ++b) {
         if (quiet_before(line, b)) starts.push_back(b);
         if (quiet_after(line, b)) ends.push_back(b);
     }
-    const std::vector<int> forward = element_widths(line, 0, line.edges.size() - 1);
-    std::vector<int> backward(forward.rbegin() + 1, forward.rend());
-    backward.push_back(0);
+    thread_local LineWidths widths;
+    widths.line = &line;
+    widths.has_forward = widths.has_backward = false;
     std::vector<Hit> found;
     for (size_t s : starts) {
         int tried = 0;
@@ -109,7 +136,7 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
             }
             if (!countable(n)) continue;
             const char* symbology = nullptr;
-            const std::string text = decode_both_ways(line, forward, backward, s, *it, &symbology);
+            const std::string text = decode_both_ways(line, widths, s, *it, &symbology);
             if (text.empty()) continue;
             const double a = from + line.edges[2 * s], b = from + line.edges[2 * *it + 1];
             const double across = index + 0.5;
