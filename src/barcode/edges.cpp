@@ -29,6 +29,9 @@ constexpr double tail_share = 0.2;     // of a run's peak: flatter tails do not 
 constexpr double max_cut_bar = 1.5;
 constexpr size_t cut_bar_neighbours = 4;
 
+// The block of slope i (never negative).
+size_t block_of(int i) { return static_cast<unsigned>(i) / block; }
+
 // One run of slopes of a sign: the slopes g[first] .. g[end - 1] of the
 // padded profile, the steepest g[k].
 struct SlopeRun {
@@ -65,8 +68,10 @@ size_t slope_runs(SlopeBuffers& b, std::span<const int> profile, int before, int
     std::fill(v + padding + length, v + n + 1, after);
     v[n + 1] = after ^ 1;
 
-    b.block_max.assign(static_cast<size_t>(n / block + 1), 0);
-    int* block_max = b.block_max.data();
+    // The blocks' maxima with a block of none before and after them, so
+    // that every block has two neighbours (a maximum of 0 changes no other).
+    b.block_max.assign(static_cast<size_t>(n / block + 3), 0);
+    int* block_max = b.block_max.data() + 1;
     // A run holds one slope at least: no more runs than slopes.
     if (b.runs.size() < static_cast<size_t>(n)) b.runs.resize(static_cast<size_t>(n));
     SlopeRun* runs = b.runs.data();
@@ -80,24 +85,24 @@ size_t slope_runs(SlopeBuffers& b, std::span<const int> profile, int before, int
         if (i >= n) break;
         const bool falling = v[i + 1] < v[i];
         int end = i, k = i, peak = 0;
-        while (end < n) {
-            const int d = v[end + 1] - v[end];
-            if (d == 0 || (d < 0) != falling) break;
-            const int a = std::abs(d);
+        // The run goes on while the slope keeps its sign; a falling run is
+        // followed on its negated samples, so one loop serves both.
+        for (const int sign = falling ? -1 : 1; end < n; ++end) {
+            const int a = sign * (v[end + 1] - v[end]);
+            if (a <= 0) break;
             if (a > peak) {
                 peak = a;
                 k = end;
             }
-            ++end;
         }
         // The strongest slope of each block the run lies in: its peak when
         // it lies in one, as most do.
-        if (i / block == (end - 1) / block) {
-            int& m = block_max[i / block];
+        if (block_of(i) == block_of(end - 1)) {
+            int& m = block_max[block_of(i)];
             if (peak > m) m = peak;
         } else {
             for (int j = i; j < end; ++j) {
-                int& m = block_max[j / block];
+                int& m = block_max[block_of(j)];
                 if (std::abs(v[j + 1] - v[j]) > m) m = std::abs(v[j + 1] - v[j]);
             }
         }
@@ -326,11 +331,9 @@ EdgeLine find_edges(std::span<const int> profile, int thickness) {
     // A run is strong when it is steep enough for an edge and for the
     // strongest slope near it.
     const int floor = min_slope * thickness;
-    const int last_block = static_cast<int>(b.block_max.size()) - 1;
-    const int* block_max = b.block_max.data();
     const auto strong = [&](const SlopeRun& r) {
-        const int k = r.k / block;
-        const int nearby = std::max({block_max[std::max(k - 1, 0)], block_max[k], block_max[std::min(k + 1, last_block)]});
+        const int* m = b.block_max.data() + 1 + block_of(r.k);  // its block, with one on either side
+        const int nearby = std::max(std::max(m[-1], m[0]), m[1]);
         return r.peak >= floor && r.peak >= strong_share * nearby;
     };
     if (b.kept.size() < count) b.kept.resize(count);
