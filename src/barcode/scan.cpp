@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "barcode/detect.h"
+#include "barcode/symbologies.h"
 
 namespace {
 
@@ -76,15 +77,37 @@ struct LineWidths {
     const EdgeLine* line = nullptr;
     std::vector<int> forward, backward;
     bool has_forward = false, has_backward = false;
+    // Whether a row opening at a bar, forwards or backwards, passes the first
+    // check of some decoder (-1 not yet known): where it passes none, every
+    // decoder refuses the row, whatever its length. Once a bar and way.
+    std::vector<int8_t> opens_forward, opens_backward;
 
-    const std::vector<int>& forwards() {
+    void start(const EdgeLine& l) {
+        line = &l;
+        has_forward = has_backward = false;
+        opens_forward.assign(l.edges.size() / 2, -1);
+        opens_backward.assign(l.edges.size() / 2, -1);
+    }
+    static bool opens(std::span<const int> row) { return opens_code128(row) || opens_ean(row) || opens_code39(row); }
+    // Rows opening with bar `bar` forwards, or ending with it (opening with it backwards).
+    bool opens_at(size_t bar, bool backwards) {
+        int8_t& known = (backwards ? opens_backward : opens_forward)[bar];
+        if (known < 0) {
+            const std::vector<int>& w = backwards ? backward_widths() : forward_widths();
+            const size_t first = backwards ? w.size() - 2 - 2 * bar : 2 * bar;
+            known = opens(std::span<const int>(w).subspan(first)) ? 1 : 0;
+        }
+        return known == 1;
+    }
+
+    const std::vector<int>& forward_widths() {
         if (!has_forward) element_widths_into(*line, 0, line->edges.size() - 1, forward);
         has_forward = true;
         return forward;
     }
-    const std::vector<int>& backwards() {
+    const std::vector<int>& backward_widths() {
         if (!has_backward) {
-            const std::vector<int>& f = forwards();
+            const std::vector<int>& f = forward_widths();
             backward.resize(f.size());
             std::reverse_copy(f.begin(), f.end() - 1, backward.begin());
             backward.back() = 0;
@@ -98,11 +121,14 @@ struct LineWidths {
 // else backwards, or empty.
 std::string decode_both_ways(const EdgeLine& line, LineWidths& widths, size_t first, size_t last, const char** symbology) {
     const size_t count = 2 * (last - first) + 2;  // the elements of the bars and the entry after them
-    const std::span<const int> row(widths.forwards().data() + 2 * first, count);
+    const std::span<const int> row(widths.forward_widths().data() + 2 * first, count);
     const int pixels = static_cast<int>(line.edges[2 * last + 1] - line.edges[2 * first]);
-    std::string text = decode_bar_row(row, pixels, symbology);
-    if (!text.empty()) return text;
-    const std::vector<int>& backward = widths.backwards();
+    if (widths.opens_at(first, false)) {
+        std::string text = decode_bar_row(row, pixels, symbology);
+        if (!text.empty()) return text;
+    }
+    if (!widths.opens_at(last, true)) return {};
+    const std::vector<int>& backward = widths.backward_widths();
     const size_t elements = backward.size() - 1;
     return decode_bar_row(std::span<const int>(backward.data() + (elements - 1 - 2 * last), count), pixels, symbology);
 }
@@ -120,8 +146,7 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
         if (quiet_after(line, b)) ends.push_back(b);
     }
     thread_local LineWidths widths;
-    widths.line = &line;
-    widths.has_forward = widths.has_backward = false;
+    widths.start(line);
     std::vector<Hit> found;
     for (size_t s : starts) {
         int tried = 0;
