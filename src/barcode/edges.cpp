@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -59,14 +60,15 @@ size_t slope_runs(SlopeBuffers& b, std::span<const int> profile, int before, int
     const int length = static_cast<int>(profile.size());
     const int n = length + 2 * padding - 1;  // slopes g[i] = q[i + 1] - q[i] of the padded profile q
     // q with one more sample that differs from the last, so that a flat
-    // stretch always ends by n.
+    // stretch always ends by n, and three more that a look four samples
+    // ahead may read.
     std::vector<int>& q = b.q;
-    q.resize(static_cast<size_t>(n) + 2);
+    q.resize(static_cast<size_t>(n) + 5);
     int* v = q.data();
     std::fill(v, v + padding, before);
     std::copy(profile.begin(), profile.end(), v + padding);
     std::fill(v + padding + length, v + n + 1, after);
-    v[n + 1] = after ^ 1;
+    std::fill(v + n + 1, v + n + 5, after ^ 1);
 
     // The blocks' maxima with a block of none before and after them, so
     // that every block has two neighbours (a maximum of 0 changes no other).
@@ -80,7 +82,22 @@ size_t slope_runs(SlopeBuffers& b, std::span<const int> profile, int before, int
     int i = 0;
     for (;;) {
         const int* flat = v + i;
-        for (const int level = *flat; flat[1] == level;) ++flat;
+        const int level = *flat;
+        // Past its first sample, a stretch is followed four samples a step,
+        // as two pairs each compared at once with the level twice over; the
+        // step that meets its end (by n + 1 at the latest) stops, and single
+        // samples finish it.
+        if (flat[1] == level) {
+            ++flat;
+            const uint64_t twice = static_cast<uint32_t>(level) * 0x100000001ULL;
+            for (;;) {
+                uint64_t pair[2];
+                std::memcpy(pair, flat + 1, sizeof pair);
+                if (((pair[0] ^ twice) | (pair[1] ^ twice)) != 0) break;
+                flat += 4;
+            }
+            while (flat[1] == level) ++flat;
+        }
         i = static_cast<int>(flat - v);
         if (i >= n) break;
         const bool falling = v[i + 1] < v[i];
