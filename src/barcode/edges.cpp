@@ -177,6 +177,19 @@ int round_width(double x) {
     return x - whole >= 0.5 ? whole + 1 : whole;
 }
 
+// The grey bits of `count` pixels side by side, a fixed number at a time
+// into a local block, which the compiler turns into vector operations.
+void grey_row(const uint8_t* a, int64_t count, int mask, int* out) {
+    constexpr int chunk = 16;
+    int64_t s = 0;
+    for (; s + chunk <= count; s += chunk) {
+        int grey[chunk];
+        for (int j = 0; j < chunk; ++j) grey[j] = a[s + j] & mask;
+        std::copy(grey, grey + chunk, out + s);
+    }
+    for (; s < count; ++s) out[s] = a[s] & mask;
+}
+
 }  // namespace
 
 GreyView grey_view_of(const Pixmap* pixmap) {
@@ -213,6 +226,7 @@ void grey_profile_into(const GreyView& view, bool vertical, int index, int from,
     };
     if (thickness == 1) {
         const uint8_t* a = start(0);
+        if (!vertical) return grey_row(a, count, mask, out);
         for (int64_t s = 0, o = 0; s < count; ++s, o += stride) out[s] = a[o] & mask;
         return;
     }
@@ -313,7 +327,15 @@ void grey_columns(const GreyView& view, std::span<const int> columns, int thickn
             const int* x = &at[o * t_count];
             if (thickness == 1) {
                 const uint8_t* p = band_start + x[0];
-                for (int j = 0; j < rows; ++j, p += stride) out[j] = *p & mask;
+                int j = 0;
+                // Four rows a step: one pointer moves for four pixels.
+                for (; j + 4 <= rows; j += 4, p += 4 * stride) {
+                    out[j] = p[0] & mask;
+                    out[j + 1] = p[stride] & mask;
+                    out[j + 2] = p[2 * stride] & mask;
+                    out[j + 3] = p[3 * stride] & mask;
+                }
+                for (; j < rows; ++j, p += stride) out[j] = *p & mask;
                 continue;
             }
             for (int j = 0; j < rows; ++j) {
