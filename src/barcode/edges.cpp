@@ -310,16 +310,13 @@ void grey_columns(const GreyView& view, std::span<const int> columns, int thickn
             for (size_t c : shared) {
                 int* out = profiles.data() + c * height + top;
                 const uint16_t* from = sums.data() + (columns[c] - lo);
-                int j = 0;
-                // Four rows a step: one pointer moves for four sums.
-                for (const int64_t two = 2 * int64_t{points}, three = 3 * int64_t{points}; j + 4 <= rows; j += 4) {
-                    out[j] = from[0];
-                    out[j + 1] = from[points];
-                    out[j + 2] = from[two];
-                    out[j + 3] = from[three];
-                    from += 4 * int64_t{points};
+                if (rows == band) {
+                    // A whole band written out, without a loop to keep.
+#pragma GCC unroll 16
+                    for (int j = 0; j < band; ++j) out[j] = from[int64_t{j} * points];
+                    continue;
                 }
-                for (; j < rows; ++j, from += points) out[j] = *from;
+                for (int j = 0; j < rows; ++j, from += points) out[j] = *from;
             }
         }
         for (size_t o = 0; o < own.size(); ++o) {
@@ -327,15 +324,13 @@ void grey_columns(const GreyView& view, std::span<const int> columns, int thickn
             const int* x = &at[o * t_count];
             if (thickness == 1) {
                 const uint8_t* p = band_start + x[0];
-                int j = 0;
-                // Four rows a step: one pointer moves for four pixels.
-                for (; j + 4 <= rows; j += 4, p += 4 * stride) {
-                    out[j] = p[0] & mask;
-                    out[j + 1] = p[stride] & mask;
-                    out[j + 2] = p[2 * stride] & mask;
-                    out[j + 3] = p[3 * stride] & mask;
+                if (rows == band) {
+                    // A whole band written out, without a loop to keep.
+#pragma GCC unroll 16
+                    for (int j = 0; j < band; ++j) out[j] = p[j * stride] & mask;
+                    continue;
                 }
-                for (; j < rows; ++j, p += stride) out[j] = *p & mask;
+                for (int j = 0; j < rows; ++j, p += stride) out[j] = *p & mask;
                 continue;
             }
             for (int j = 0; j < rows; ++j) {
