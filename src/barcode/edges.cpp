@@ -345,6 +345,11 @@ void grey_columns(const GreyView& view, std::span<const int> columns, int thickn
 
 EdgeLine find_edges(std::span<const int> profile, int thickness) {
     EdgeLine line;
+    find_edges_into(profile, thickness, line);
+    return line;
+}
+
+void find_edges_into(std::span<const int> profile, int thickness, EdgeLine& line) {
     line.length = static_cast<double>(profile.size());
     // The paper beyond each end is as bright as the brightest of the line
     // near that end: a bar that the line's end cuts is closed there, while
@@ -400,7 +405,6 @@ EdgeLine find_edges(std::span<const int> profile, int thickness) {
     line.edges.resize(kept_count);
     for (size_t j = 0; j < kept_count; ++j) line.edges[j] = centre_of(b.q.data(), *kept[j]);
     drop_shade_at_ends(line);
-    return line;
 }
 
 std::vector<int> element_widths(const EdgeLine& line, size_t first, size_t last) {

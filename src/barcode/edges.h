@@ -52,6 +52,8 @@ void grey_columns(const GreyView& view, std::span<const int> columns, int thickn
 // strongest nearby are noise. The profile is taken to continue as paper on
 // both sides, so that a bar touching its end is still closed.
 EdgeLine find_edges(std::span<const int> profile, int thickness);
+// The same into `line` (its edges replaced), whose memory serves line after line.
+void find_edges_into(std::span<const int> profile, int thickness, EdgeLine& line);
 
 // The element widths of edges[first] .. edges[last] in width units: entry 2i
 // the bar i, entry 2i + 1 the space after it, and a final 0 (the decoders'

@@ -211,12 +211,15 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
     const ScanArea a = plan.area;
     std::vector<Hit> hits;
     // Profiles go to buffers left as they come: every sample is written.
+    // One line of edges serves every line.
+    EdgeLine line;
     if (plan.rows && view.width > 0) {
         const std::unique_ptr<int[]> row = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(view.width));
         const std::span<int> profile(row.get(), static_cast<size_t>(view.width));
         for (int y = a.top + plan.step / 2; y <= a.bottom; y += plan.step) {
             grey_profile_into(view, false, y, 0, plan.thickness, profile);
-            read_line(find_edges(profile, plan.thickness), y, false, y, 0, hits);
+            find_edges_into(profile, plan.thickness, line);
+            read_line(line, y, false, y, 0, hits);
         }
     }
     if (plan.columns && view.height > 0) {
@@ -225,9 +228,10 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
         const size_t height = static_cast<size_t>(view.height);
         const std::unique_ptr<int[]> profiles = std::make_unique_for_overwrite<int[]>(xs.size() * height);
         grey_columns(view, xs, plan.thickness, std::span<int>(profiles.get(), xs.size() * height));
-        for (size_t c = 0; c < xs.size(); ++c)
-            read_line(find_edges(std::span<const int>(profiles.get() + c * height, height), plan.thickness),
-                      1000000 + xs[c], true, xs[c], 0, hits);
+        for (size_t c = 0; c < xs.size(); ++c) {
+            find_edges_into(std::span<const int>(profiles.get() + c * height, height), plan.thickness, line);
+            read_line(line, 1000000 + xs[c], true, xs[c], 0, hits);
+        }
     }
 
     std::vector<Cluster> clusters;

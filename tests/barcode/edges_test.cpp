@@ -93,6 +93,21 @@ TEST(Edges, WidthsInFixedPoint) {
     EXPECT_TRUE(element_widths(line, 0, 6).empty());
 }
 
+TEST(Edges, OneLineServesLineAfterLine) {
+    // Edges found into a line that held another line's, longer or shorter,
+    // are those found afresh.
+    const std::vector<int> longer = blurred(drawn_profile(120, bars_of("2112141311212", 10.3, 2.5)), 0.8);
+    const std::vector<int> shorter = drawn_profile(40, bars_of("21312", 8, 3));
+    EdgeLine line;
+    for (const std::vector<int>* p : {&longer, &shorter, &longer}) {
+        find_edges_into(*p, 1, line);
+        const EdgeLine fresh = find_edges(*p, 1);
+        ASSERT_FALSE(fresh.edges.empty());
+        EXPECT_EQ(line.edges, fresh.edges);
+        EXPECT_EQ(line.length, fresh.length);
+    }
+}
+
 TEST(Edges, LineEndsAndShade) {
     // A bar that the line's start cuts is closed there, as if paper lay beyond.
     const EdgeLine cut = find_edges(drawn_profile(30, {{0, 4}, {8, 10}, {12, 14}, {16, 17}}), 1);
