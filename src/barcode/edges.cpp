@@ -54,8 +54,8 @@ struct SlopeBuffers {
 // `padding` samples beyond its ends, into `b.runs`: those at least half as
 // steep as an edge must be, the others only counted in their blocks. One
 // pass over the slopes finds the runs and the strongest slope of every
-// block; flat stretches, most of a page, cost a comparison a sample.
-// Returns the number of runs.
+// block; flat stretches, most of a page, are passed over four samples a
+// step. Returns the number of runs.
 size_t slope_runs(SlopeBuffers& b, std::span<const int> profile, int before, int after, int thickness) {
     const int length = static_cast<int>(profile.size());
     const int n = length + 2 * padding - 1;  // slopes g[i] = q[i + 1] - q[i] of the padded profile q
