@@ -155,9 +155,11 @@ void read_data_symbol(int v, Reading& r, std::string& text) {
 
 }  // namespace
 
+bool opens_code128(std::span<const int> e) { return starts_like_code128(e); }
+
 std::string decode_code128(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
-    if (n < 10 || (n - 1) % 3 != 0 || !starts_like_code128(e)) return {};
+    if (n < 10 || (n - 1) % 3 != 0 || !opens_code128(e)) return {};
     const int64_t total = row_total(e);
     if (total < (11 * n - 11) / 3 + 2) return {};
 

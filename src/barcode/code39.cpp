@@ -89,11 +89,13 @@ void order_by_width(std::span<const int> widths, std::span<int> indices) {
             if (widths[indices[i]] < widths[indices[i + 1]]) std::swap(indices[i], indices[i + 1]);
 }
 
+bool opens_code39(std::span<const int> e) { return is_asterisk(e.first(elements_per_character)); }
+
 std::string decode_code39(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
     if (n < 15 || n % 5 != 0) return {};
     const int64_t characters = (2 * n - 4) / 10 + 1;
-    if (!is_asterisk(e.first(elements_per_character))) return {};
+    if (!opens_code39(e)) return {};
     const char unmatched = code39_table[unmatched_entry][0];
     std::string text;
     for (int64_t k = 0; k < characters; ++k) {

@@ -111,6 +111,8 @@ bool check_digit_matches(const std::string& digits) {
 
 }  // namespace
 
+bool opens_ean(std::span<const int> e) { return guard_fits(e, 0, 2, digit_module(e, 3)); }
+
 std::string decode_ean(std::span<const int> e) {
     const int64_t n = static_cast<int64_t>(e.size() / 2);
     const int64_t d = (n - 6) / 2;  // digit count
@@ -119,7 +121,7 @@ std::string decode_ean(std::span<const int> e) {
     // Each guard against the module of the digits beside it.
     const int64_t middle = n - 3;  // first element of the middle guard
     const int64_t end_guard = 2 * n - 4;
-    if (!guard_fits(e, 0, 2, digit_module(e, 3)) ||
+    if (!opens_ean(e) ||
         !guard_fits(e, middle, middle + 4, (digit_module(e, middle - 4) + digit_module(e, middle + 5)) / 2) ||
         !guard_fits(e, end_guard, end_guard + 2, digit_module(e, end_guard - 4)))
         return {};

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "barcode/detect.h"
+#include "barcode/symbologies.h"
 
 namespace {
 
@@ -67,18 +69,67 @@ bool quiet_after(const EdgeLine& line, size_t bar) {
 // A bar count that one of the symbologies has.
 bool countable(int n) { return n == 22 || n == 30 || (n - 1) % 3 == 0 || n % 5 == 0; }
 
+// The element widths of a line, forwards and backwards, each followed by a 0:
+// a stretch of either is a row in the decoders' form (whose last entry is
+// never read). Each is worked out when a stretch first needs it; the buffers
+// are this thread's, kept from line to line.
+struct LineWidths {
+    const EdgeLine* line = nullptr;
+    std::vector<int> forward, backward;
+    bool has_forward = false, has_backward = false;
+    // Whether a row opening at a bar, forwards or backwards, passes the first
+    // check of some decoder (-1 not yet known): where it passes none, every
+    // decoder refuses the row, whatever its length. Once a bar and way.
+    std::vector<int8_t> opens_forward, opens_backward;
+
+    void start(const EdgeLine& l) {
+        line = &l;
+        has_forward = has_backward = false;
+        opens_forward.assign(l.edges.size() / 2, -1);
+        opens_backward.assign(l.edges.size() / 2, -1);
+    }
+    static bool opens(std::span<const int> row) { return opens_code128(row) || opens_ean(row) || opens_code39(row); }
+    // Rows opening with bar `bar` forwards, or ending with it (opening with it backwards).
+    bool opens_at(size_t bar, bool backwards) {
+        int8_t& known = (backwards ? opens_backward : opens_forward)[bar];
+        if (known < 0) {
+            const std::vector<int>& w = backwards ? backward_widths() : forward_widths();
+            const size_t first = backwards ? w.size() - 2 - 2 * bar : 2 * bar;
+            known = opens(std::span<const int>(w).subspan(first)) ? 1 : 0;
+        }
+        return known == 1;
+    }
+
+    const std::vector<int>& forward_widths() {
+        if (!has_forward) element_widths_into(*line, 0, line->edges.size() - 1, forward);
+        has_forward = true;
+        return forward;
+    }
+    const std::vector<int>& backward_widths() {
+        if (!has_backward) {
+            const std::vector<int>& f = forward_widths();
+            backward.resize(f.size());
+            std::reverse_copy(f.begin(), f.end() - 1, backward.begin());
+            backward.back() = 0;
+        }
+        has_backward = true;
+        return backward;
+    }
+};
+
 // The decoded text of the bars `first` .. `last` of a line read forwards or
-// else backwards, or empty. `forward` holds the line's element widths and
-// `backward` the same reversed, each followed by a 0: a stretch of either is
-// a row in the decoders' form (whose last entry is never read).
-std::string decode_both_ways(const EdgeLine& line, const std::vector<int>& forward, const std::vector<int>& backward,
-                             size_t first, size_t last, const char** symbology) {
+// else backwards, or empty.
+std::string decode_both_ways(const EdgeLine& line, LineWidths& widths, size_t first, size_t last, const char** symbology) {
     const size_t count = 2 * (last - first) + 2;  // the elements of the bars and the entry after them
-    const std::span<const int> row(forward.data() + 2 * first, count);
+    const std::span<const int> row(widths.forward_widths().data() + 2 * first, count);
     const int pixels = static_cast<int>(line.edges[2 * last + 1] - line.edges[2 * first]);
-    std::string text = decode_bar_row(row, pixels, symbology);
-    if (!text.empty()) return text;
-    const size_t elements = forward.size() - 1;
+    if (widths.opens_at(first, false)) {
+        std::string text = decode_bar_row(row, pixels, symbology);
+        if (!text.empty()) return text;
+    }
+    if (!widths.opens_at(last, true)) return {};
+    const std::vector<int>& backward = widths.backward_widths();
+    const size_t elements = backward.size() - 1;
     return decode_bar_row(std::span<const int>(backward.data() + (elements - 1 - 2 * last), count), pixels, symbology);
 }
 
@@ -86,14 +137,16 @@ std::string decode_both_ways(const EdgeLine& line, const std::vector<int>& forwa
 void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int from, std::vector<Hit>& hits) {
     const size_t bars = line.edges.size() / 2;
     if (bars < static_cast<size_t>(min_bars)) return;
-    std::vector<size_t> starts, ends;
+    // The quiet zones before and after bars; this thread's, kept from line to line.
+    thread_local std::vector<size_t> starts, ends;
+    starts.clear();
+    ends.clear();
     for (size_t b = 0; b < bars; ++b) {
         if (quiet_before(line, b)) starts.push_back(b);
         if (quiet_after(line, b)) ends.push_back(b);
     }
-    const std::vector<int> forward = element_widths(line, 0, line.edges.size() - 1);
-    std::vector<int> backward(forward.rbegin() + 1, forward.rend());
-    backward.push_back(0);
+    thread_local LineWidths widths;
+    widths.start(line);
     std::vector<Hit> found;
     for (size_t s : starts) {
         int tried = 0;
@@ -108,7 +161,7 @@ void read_line(const EdgeLine& line, int line_id, bool vertical, int index, int 
             }
             if (!countable(n)) continue;
             const char* symbology = nullptr;
-            const std::string text = decode_both_ways(line, forward, backward, s, *it, &symbology);
+            const std::string text = decode_both_ways(line, widths, s, *it, &symbology);
             if (text.empty()) continue;
             const double a = from + line.edges[2 * s], b = from + line.edges[2 * *it + 1];
             const double across = index + 0.5;
@@ -157,18 +210,28 @@ std::vector<FoundCode> scan_for_codes(const GreyView& view, const ScanPlan& plan
     if (view.data == nullptr || plan.step <= 0 || plan.column_step <= 0) return codes;
     const ScanArea a = plan.area;
     std::vector<Hit> hits;
-    if (plan.rows) {
+    // Profiles go to buffers left as they come: every sample is written.
+    // One line of edges serves every line.
+    EdgeLine line;
+    if (plan.rows && view.width > 0) {
+        const std::unique_ptr<int[]> row = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(view.width));
+        const std::span<int> profile(row.get(), static_cast<size_t>(view.width));
         for (int y = a.top + plan.step / 2; y <= a.bottom; y += plan.step) {
-            const std::vector<int> profile = grey_profile(view, false, y, 0, view.width, plan.thickness);
-            read_line(find_edges(profile, plan.thickness), y, false, y, 0, hits);
+            grey_profile_into(view, false, y, 0, plan.thickness, profile);
+            find_edges_into(profile, plan.thickness, line);
+            read_line(line, y, false, y, 0, hits);
         }
     }
-    if (plan.columns) {
+    if (plan.columns && view.height > 0) {
         std::vector<int> xs;
         for (int x = a.left + plan.column_step / 2; x <= a.right; x += plan.column_step) xs.push_back(x);
-        const std::vector<std::vector<int>> profiles = grey_columns(view, xs, plan.thickness);
-        for (size_t c = 0; c < xs.size(); ++c)
-            read_line(find_edges(profiles[c], plan.thickness), 1000000 + xs[c], true, xs[c], 0, hits);
+        const size_t height = static_cast<size_t>(view.height);
+        const std::unique_ptr<int[]> profiles = std::make_unique_for_overwrite<int[]>(xs.size() * height);
+        grey_columns(view, xs, plan.thickness, std::span<int>(profiles.get(), xs.size() * height));
+        for (size_t c = 0; c < xs.size(); ++c) {
+            find_edges_into(std::span<const int>(profiles.get() + c * height, height), plan.thickness, line);
+            read_line(line, 1000000 + xs[c], true, xs[c], 0, hits);
+        }
     }
 
     std::vector<Cluster> clusters;

@@ -26,6 +26,13 @@ std::string decode_code128(std::span<const int> e);
 std::string decode_ean(std::span<const int> e);
 std::string decode_code39(std::span<const int> e);
 
+// The first checks of the decoders, on a row's first nine elements at most:
+// a Code 128 start bar, an EAN/UPC start guard, a Code 39 '*'. A decoder
+// refuses every row that fails its own, whatever follows.
+bool opens_code128(std::span<const int> e);
+bool opens_ean(std::span<const int> e);
+bool opens_code39(std::span<const int> e);
+
 // Writes the indices 0 .. count - 1 into indices, widest element first; equal
 // widths keep their order. count = the smaller of both sizes.
 void order_by_width(std::span<const int> widths, std::span<int> indices);

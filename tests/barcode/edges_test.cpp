@@ -3,6 +3,7 @@
 // and the edges and widths found in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -92,6 +93,21 @@ TEST(Edges, WidthsInFixedPoint) {
     EXPECT_TRUE(element_widths(line, 0, 6).empty());
 }
 
+TEST(Edges, OneLineServesLineAfterLine) {
+    // Edges found into a line that held another line's, longer or shorter,
+    // are those found afresh.
+    const std::vector<int> longer = blurred(drawn_profile(120, bars_of("2112141311212", 10.3, 2.5)), 0.8);
+    const std::vector<int> shorter = drawn_profile(40, bars_of("21312", 8, 3));
+    EdgeLine line;
+    for (const std::vector<int>* p : {&longer, &shorter, &longer}) {
+        find_edges_into(*p, 1, line);
+        const EdgeLine fresh = find_edges(*p, 1);
+        ASSERT_FALSE(fresh.edges.empty());
+        EXPECT_EQ(line.edges, fresh.edges);
+        EXPECT_EQ(line.length, fresh.length);
+    }
+}
+
 TEST(Edges, LineEndsAndShade) {
     // A bar that the line's start cuts is closed there, as if paper lay beyond.
     const EdgeLine cut = find_edges(drawn_profile(30, {{0, 4}, {8, 10}, {12, 14}, {16, 17}}), 1);
@@ -139,13 +155,45 @@ TEST(Edges, ProfilesAlongRowsAndColumns) {
     EXPECT_EQ(grey_profile(view, false, 0, -1, 2, 3), (std::vector<int>{765, 31, 61}));
     EXPECT_EQ(grey_profile(view, true, 2, 0, 4, 1), (std::vector<int>{30, 31, 32, 33}));
     const int columns[] = {0, 2, 4};
-    const std::vector<std::vector<int>> gathered = grey_columns(view, columns, 3);
-    ASSERT_EQ(gathered.size(), 3u);
-    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(gathered[c], grey_profile(view, true, columns[c], 0, 4, 3)) << c;
+    std::vector<int> gathered(3 * 4, -1);
+    grey_columns(view, columns, 3, gathered);
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_EQ(std::vector<int>(gathered.begin() + 4 * c, gathered.begin() + 4 * (c + 1)),
+                  grey_profile(view, true, columns[c], 0, 4, 3))
+            << c;
     // The grey bits of a pixmap whose low bits carry marks.
     std::vector<uint8_t> marked = {0x07, 0xFF};
     const Pixmap pixmap{marked.data(), 2, 1, 1};
     EXPECT_EQ(grey_profile(grey_view_of(&pixmap), false, 0, 0, 2, 1), (std::vector<int>{0, 0xF8}));
+}
+
+TEST(Edges, ColumnsGatheredTogetherAreColumnsReadAlone) {
+    // A random grey page with marks in the low bits, wider than a few blocks
+    // of the row sums and of a height no band divides; every column, at the
+    // borders and beyond them as well, and in no particular order.
+    std::mt19937 random(7);
+    const int width = 53, height = 37;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
+    for (uint8_t& p : pixels) p = static_cast<uint8_t>(random());
+    const GreyView view{pixels.data(), width, height, 0xF8};
+    std::vector<int> columns;
+    for (int x = -3; x < width + 3; ++x) columns.push_back(x);
+    std::shuffle(columns.begin(), columns.end(), random);
+    for (const int thickness : {1, 3, 5, 4}) {
+        // Every sample written, whatever the buffer held.
+        std::vector<int> gathered(columns.size() * height, -1);
+        grey_columns(view, columns, thickness, gathered);
+        for (size_t c = 0; c < columns.size(); ++c)
+            ASSERT_EQ(std::vector<int>(gathered.begin() + c * height, gathered.begin() + (c + 1) * height),
+                      grey_profile(view, true, columns[c], 0, height, thickness))
+                << "column " << columns[c] << ", thickness " << thickness;
+    }
+    // A row into a buffer reused from a longer line, off the page at both ends.
+    std::vector<int> row(static_cast<size_t>(width + 6), -1);
+    for (const int thickness : {1, 3, 5}) {
+        grey_profile_into(view, false, height - 1, -3, thickness, row);
+        ASSERT_EQ(row, grey_profile(view, false, height - 1, -3, width + 3, thickness)) << thickness;
+    }
 }
 
 }  // namespace

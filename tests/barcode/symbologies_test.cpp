@@ -3,6 +3,8 @@
 // checked against an independent writer in the zint tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,43 @@ TEST(BarRow, TriesCode128ThenEanThenCode39) {
     const std::vector<int> row = code128_row({set_b, b('a'), b('b')}, 1);
     EXPECT_EQ(decode_bar_row(row, 57), marked("ab"));
     EXPECT_EQ(decode_bar_row(row, 56), "");
+}
+
+TEST(BarRow, ARowReadPassesItsDecodersFirstCheck) {
+    // Rows of each symbology with every width shaken: whenever one is read,
+    // the first check of its decoder passed, so that a row failing all of
+    // them may be passed over unread. Some rows are read, some fail the check.
+    std::mt19937 random(11);
+    struct Case {
+        const char* what;
+        std::vector<int> row;
+        bool (*opens)(std::span<const int>);
+    };
+    const Case cases[] = {
+        {"Code 128", code128_row({set_b, b('a'), b('b'), b('c')}, 8), opens_code128},
+        {"EAN-13", ean_row("5901234123457", 8), opens_ean},
+        {"EAN-8", ean_row("96385074", 8), opens_ean},
+        {"Code 39", code39_row("*AB1*", 8, 2), opens_code39},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        int read = 0;
+        for (int trial = 0; trial < 300; ++trial) {
+            std::vector<int> row = c.row;
+            const int shake = 1 + trial % 6;
+            for (size_t i = 0; i + 1 < row.size(); ++i)
+                row[i] = std::max(1, row[i] + static_cast<int>(random() % (2 * shake + 1)) - shake);
+            int64_t width = 0;
+            for (int w : row) width += w;
+            const bool opens = c.opens(row);
+            refused += !opens;
+            if (decode_bar_row(row, static_cast<int>(width)).empty()) continue;
+            ++read;
+            ASSERT_TRUE(opens) << c.what << ", trial " << trial;
+        }
+        EXPECT_GT(read, 0) << c.what;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
