@@ -408,6 +408,9 @@ int run_chain(const Pixmap* p, int x, int y, int max, bool want, int first, cons
                 if (++count >= max) return count;
             break;
         }
+        // A scan that ended inside the pixmap ended on the other state: every
+        // later scan starts there and ends at once.
+        if (x >= 0 && y >= 0 && x < width && y < height) return count;
     }
     return count;
 }
@@ -455,6 +458,9 @@ int plain_run_chain(const InkReader& r, int x, int y, int max, bool want, int fi
             }
             break;
         }
+        // A scan that ended inside the pixmap ended on the other state: every
+        // later scan starts there and ends at once.
+        if (x >= 0 && y >= 0 && x < width && y < height) return count;
     }
     return count;
 }
