@@ -43,6 +43,10 @@ int extract_components(Pixmap* page) {
     // unmarked byte is its own grey, so it is ink when below the threshold.
     const bool plain = job->pixel_filter == 0;
     const bool in_byte_range = threshold >= 1 && threshold <= 255;
+    // Unfiltered and unwatched, the traces read the ink from bits made once.
+    thread_local SideBits ink;
+    const bool by_bits = plain && page->watch == nullptr;
+    if (by_bits) side_bits(page, threshold, false, ink);
     for (int y = 0; y < page->height; ++y) {
         const uint8_t* row = page->data + int64_t{y} * page->width;
         for (int x = 0; x < page->width; ++x) {
@@ -54,7 +58,10 @@ int extract_components(Pixmap* page) {
                 continue;
             }
             int left = x, right = x, top = y, bottom = y;
-            trace_and_mark(page, x, y, left, right, top, bottom, threshold, 7, 1);
+            if (by_bits)
+                trace_and_mark_bits(page, ink, x, y, left, right, top, bottom, 7, 1);
+            else
+                trace_and_mark(page, x, y, left, right, top, bottom, threshold, 7, 1);
             set_pixel_bits(page, x, y, 0xFF, 1);  // the seed is claimed even when the trace left it
 
             auto* box = static_cast<Box*>(std::malloc(sizeof(Box)));

@@ -8,8 +8,14 @@
 #include "shape/trace.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/pixels.h"
 
@@ -50,23 +56,58 @@ struct SpanMemory {
 
 thread_local SpanMemory span_memory;
 
-// The trace; Plain when the greys are read directly from bytes: the stored
-// ones (grey_mask 0xF8) when no pixel filter is on, or the reads the job
-// keeps for the whole pixmap under one (grey_mask 0xFF).
+// The eight neighbours of a point as bits in heading order (bit h for
+// heading h), from its 3 x 3 neighbourhood as nine bits: the row above in
+// bits 0..2, its own row in 3..5, the row below in 6..8, each from left to
+// right.
+constexpr std::array<uint8_t, 512> neighbours_by_heading = [] {
+    std::array<uint8_t, 512> table{};
+    for (unsigned pattern = 0; pattern < 512; ++pattern) {
+        unsigned around = 0;
+        for (int h = 0; h < 8; ++h) {
+            const int bit = (dir_dy[h] + 1) * 3 + (dir_dx[h] + 1);
+            if (pattern >> bit & 1u) around |= 1u << h;
+        }
+        table[pattern] = static_cast<uint8_t>(around);
+    }
+    return table;
+}();
+
+// The ways the span walks of the probes 0..k from heading t go, for each
+// connectivity: bit 0 to the right (a heading down), bit 1 to the left (up).
+constexpr auto ways_of_probes = [] {
+    std::array<std::array<std::array<uint8_t, 8>, 8>, 2> table{};
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < 8; ++t)
+            for (int k = 0; k < 8; ++k) {
+                unsigned ways = 0;
+                for (int j = 0; j <= k; ++j) {
+                    const int dy = dir_dy[(t + j * (2 - c)) & 7];
+                    ways |= dy > 0 ? 1u : dy < 0 ? 2u : 0u;
+                }
+                table[c][t][k] = static_cast<uint8_t>(ways);
+            }
+    return table;
+}();
+
+// What the trace reads from the greys: whether a point is passable (inside
+// the pixmap and on the seed's side) and whether a point of the current row
+// is on the seed's side. Plain when the greys are read directly from bytes:
+// the stored ones (grey_mask 0xF8) when no pixel filter is on, or the reads
+// the job keeps for the whole pixmap under one (grey_mask 0xFF).
 template <bool Plain>
-int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y_min_out, int& y_max_out,
-                 int threshold, int mark, int connectivity, const uint8_t* greys = nullptr, int grey_mask = 0) {
-    // The pixmap's size and bytes and the bounds are kept in locals: the marks
-    // written into the rows could otherwise be any of them, and every write
-    // would make the compiler read them again.
-    const int width = p->width, height = p->height;
-    uint8_t* const data = p->data;
-    int x_min = x_min_out, x_max = x_max_out, y_min = y_min_out, y_max = y_max_out;
-    const uint8_t bits = static_cast<uint8_t>(mark & 7);
-    const bool seed_bright = get_pixel(p, x, y) >= threshold;
-    // Under a filter, the reads the job keeps for the pixmap are looked up directly.
-    FilterReads* const kept = Plain ? nullptr : filter_reads_of(p);
-    auto same_side = [&](int px, int py) {
+struct GreySide {
+    const Pixmap* p;
+    int width, height, threshold;
+    const uint8_t* greys;
+    int grey_mask;
+    bool seed_bright;
+    FilterReads* kept;  // under a filter, the reads the job keeps for the pixmap
+
+    GreySide(const Pixmap* pixmap, int x, int y, int t, const uint8_t* g, int mask)
+        : p(pixmap), width(pixmap->width), height(pixmap->height), threshold(t), greys(g), grey_mask(mask),
+          seed_bright(get_pixel(pixmap, x, y) >= t), kept(Plain ? nullptr : filter_reads_of(pixmap)) {}
+    bool same_side(int px, int py) const {
         int grey;
         if (Plain)
             grey = greys[int64_t{py} * width + px] & grey_mask;
@@ -75,10 +116,40 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
         else
             grey = get_pixel(p, px, py);
         return (grey >= threshold) == seed_bright;
-    };
-    auto passable = [&](int px, int py) {
-        return px >= 0 && py >= 0 && px < width && py < height && same_side(px, py);
-    };
+    }
+    bool passable(int px, int py) const { return px >= 0 && py >= 0 && px < width && py < height && same_side(px, py); }
+    bool in_row(int px, int py) const { return px >= 0 && px < width && same_side(px, py); }
+};
+
+// The same read from a pixmap's side bits, whose border of one pixel on
+// neither side ends every walk at the pixmap's edge.
+struct BitSide {
+    const SideBits& bits;
+    bool passable(int px, int py) const { return bits.at(px, py); }
+    bool in_row(int px, int py) const { return bits.at(px, py); }
+    // The eight neighbours of (px, py), a point of the pixmap, as heading bits.
+    unsigned neighbours(int px, int py) const {
+        const size_t column = static_cast<size_t>(px);  // the bit of px - 1: the border is bit 0
+        const uint8_t* at = bits.bytes.data() + static_cast<size_t>(py) * bits.row_bytes + (column >> 3);
+        const auto three = [&](const uint8_t* row) {
+            return (static_cast<unsigned>(row[0] | row[1] << 8) >> (column & 7)) & 7u;
+        };
+        const unsigned pattern = three(at) | three(at + bits.row_bytes) << 3 | three(at + 2 * bits.row_bytes) << 6;
+        return neighbours_by_heading[pattern];
+    }
+};
+
+// The trace of the region of (x, y), reading the region through side.
+template <class Side>
+int trace_region(Pixmap* p, const Side& side, int x, int y, int& x_min_out, int& x_max_out, int& y_min_out,
+                 int& y_max_out, int mark, int connectivity) {
+    // The pixmap's size and bytes and the bounds are kept in locals: the marks
+    // written into the rows could otherwise be any of them, and every write
+    // would make the compiler read them again.
+    const int width = p->width, height = p->height;
+    uint8_t* const data = p->data;
+    int x_min = x_min_out, x_max = x_max_out, y_min = y_min_out, y_max = y_max_out;
+    const uint8_t bits = static_cast<uint8_t>(mark & 7);
 
     // A walk that has not returned to its start state after visiting every
     // (position, heading) pair once is circling without it; never reached on
@@ -94,6 +165,30 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
     int walked_x = -1, walked_y = -1, walked_ways = 0;  // the position whose spans were walked, and which ways
     int lx = x, ly = y;
     int cx = x, cy = y;
+    // Walks the current point's row from the point, to the right for dy 1
+    // and to the left for -1, marking and counting.
+    const auto walk_span = [&](int dy) {
+        uint8_t* row = data + int64_t{cy} * width;
+        WalkedSpan* walked = spans != nullptr ? &spans[2 * static_cast<size_t>(cy) + (dy > 0)] : nullptr;
+        const bool known = walked != nullptr && walked->trace == trace;
+        const int known_lo = known ? walked->lo : 0, known_hi = known ? walked->hi : -1;
+        bool joined = false;
+        int rx = cx;
+        for (; side.in_row(rx, cy); rx += dy) {
+            if (rx >= known_lo && rx <= known_hi) {
+                joined = true;
+                break;
+            }
+            if ((row[rx] & 7) == 0) ++count;
+            row[rx] |= bits;
+        }
+        if (joined) {
+            walked->lo = std::min(walked->lo, cx);
+            walked->hi = std::max(walked->hi, cx);
+        } else if (walked != nullptr && rx != cx) {
+            *walked = WalkedSpan{trace, std::min(cx, rx - dy), std::max(cx, rx - dy)};
+        }
+    };
     for (int pass = 0; pass < 2; ++pass) {
         if (turn < 0) break;
         const int start_dir = (8 - connectivity - 4 * pass) & 7;
@@ -102,7 +197,7 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
             cy = ly;
         }
         const int slide = pass == 0 ? 1 : -1;
-        while (passable(cx + slide, cy)) cx += slide;
+        while (side.passable(cx + slide, cy)) cx += slide;
         const int sx = cx, sy = cy;
         int t = start_dir;
         turn = 0;
@@ -110,6 +205,54 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
             if (pass == 0 && cx < lx) {
                 lx = cx;
                 ly = cy;
+            }
+            if constexpr (std::is_same_v<Side, BitSide>) {
+                // Away from the start and from the limits, a position is left
+                // in one step: its passable neighbours, read at once, tell
+                // how many left turns come before the move. Walks, turns and
+                // steps come out as probe by probe.
+                if ((cx != sx || cy != sy) && turn <= 64 - 9 && turn >= 9 - 64 && step_cap - steps > 8 &&
+                    spans != nullptr) {
+                    const unsigned around = side.neighbours(cx, cy);
+                    unsigned order;  // bit k: the k-th probe from t passes
+                    if (connectivity != 0) {
+                        order = ((around >> t) | (around << (8 - t))) & 0xFFu;
+                    } else {
+                        order = 0;
+                        for (int k = 0; k < 4; ++k) order |= ((around >> ((t + 2 * k) & 7)) & 1u) << k;
+                    }
+                    if (order != 0) {
+                        const int k = std::countr_zero(order);
+                        const unsigned ways = ways_of_probes[connectivity][t][k];
+                        if (ways != 0) {
+                            if (cx != walked_x || cy != walked_y) {
+                                walked_x = cx;
+                                walked_y = cy;
+                                walked_ways = 0;
+                            }
+                            if ((ways & 1u) != 0 && (walked_ways & 1) == 0) {
+                                walked_ways |= 1;
+                                walk_span(1);
+                            }
+                            if ((ways & 2u) != 0 && (walked_ways & 2) == 0) {
+                                walked_ways |= 2;
+                                walk_span(-1);
+                            }
+                        }
+                        const int h = (t + k * (2 - connectivity)) & 7;
+                        cx += dir_dx[h];
+                        cy += dir_dy[h];
+                        turn += 2 - k * (2 - connectivity);
+                        t = (h + 6) & 7;
+                        if (cx < x_min) x_min = cx;
+                        if (cx > x_max) x_max = cx;
+                        if (cy < y_min) y_min = cy;
+                        if (cy > y_max) y_max = cy;
+                        steps += k;  // the probes that failed; the loop counts the move
+                        if (cx == sx && cy == sy && t == start_dir) break;
+                        continue;
+                    }
+                }
             }
             const int dy = dir_dy[t];
             // A span walked from this position one way is walked again, when
@@ -123,29 +266,10 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
             }
             if (dy != 0 && (spans == nullptr || (walked_ways & way) == 0)) {
                 walked_ways |= way;
-                uint8_t* row = data + int64_t{cy} * width;
-                WalkedSpan* walked = spans != nullptr ? &spans[2 * static_cast<size_t>(cy) + (dy > 0)] : nullptr;
-                const bool known = walked != nullptr && walked->trace == trace;
-                const int known_lo = known ? walked->lo : 0, known_hi = known ? walked->hi : -1;
-                bool joined = false;
-                int rx = cx;
-                for (; rx >= 0 && rx < width && same_side(rx, cy); rx += dy) {
-                    if (rx >= known_lo && rx <= known_hi) {
-                        joined = true;
-                        break;
-                    }
-                    if ((row[rx] & 7) == 0) ++count;
-                    row[rx] |= bits;
-                }
-                if (joined) {
-                    walked->lo = std::min(walked->lo, cx);
-                    walked->hi = std::max(walked->hi, cx);
-                } else if (walked != nullptr && rx != cx) {
-                    *walked = WalkedSpan{trace, std::min(cx, rx - dy), std::max(cx, rx - dy)};
-                }
+                walk_span(dy);
             }
             const int nx = cx + dir_dx[t], ny = cy + dir_dy[t];
-            if (passable(nx, ny)) {
+            if (side.passable(nx, ny)) {
                 cx = nx;
                 cy = ny;
                 turn += 2;
@@ -168,21 +292,66 @@ int trace_region(Pixmap* p, int x, int y, int& x_min_out, int& x_max_out, int& y
     return count;
 }
 
-}  // namespace
-
-namespace {
-
 int trace_and_mark_read(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold,
                         int mark, int connectivity) {
     if (current_job->pixel_filter == 0)
-        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity, p->data, 0xF8);
+        return trace_region(p, GreySide<true>(p, x, y, threshold, p->data, 0xF8), x, y, x_min, x_max, y_min, y_max,
+                            mark, connectivity);
     if (const FilterReads* kept = filter_reads_of(p); kept != nullptr && kept->whole() != nullptr)
-        return trace_region<true>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity, kept->whole(),
-                                  0xFF);
-    return trace_region<false>(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, connectivity);
+        return trace_region(p, GreySide<true>(p, x, y, threshold, kept->whole(), 0xFF), x, y, x_min, x_max, y_min,
+                            y_max, mark, connectivity);
+    return trace_region(p, GreySide<false>(p, x, y, threshold, nullptr, 0), x, y, x_min, x_max, y_min, y_max, mark,
+                        connectivity);
 }
 
 }  // namespace
+
+void side_bits(const Pixmap* p, int threshold, bool bright, SideBits& out) {
+    out.threshold = threshold;
+    out.bright = bright;
+    out.width = std::max(p->width, 0);
+    out.height = std::max(p->height, 0);
+    // Two spare bytes a row, so that a read of 16 bits never leaves the row.
+    out.row_bytes = (static_cast<size_t>(out.width) + 2 + 7) / 8 + 2;
+    out.bytes.assign(out.row_bytes * (static_cast<size_t>(out.height) + 2), 0);
+    const bool by_sixteen = threshold >= 1 && threshold <= 255;
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* row = p->data + int64_t{y} * p->width;
+        uint8_t* bits = out.bytes.data() + (static_cast<size_t>(y) + 1) * out.row_bytes;
+        int x = 0;
+#if defined(__SSE2__)
+        if (by_sixteen) {
+            // Sixteen pixels at a time: grey bits below the threshold are
+            // those that its predecessor bounds from above.
+            const __m128i grey_bits = _mm_set1_epi8(static_cast<char>(0xF8));
+            const __m128i below = _mm_set1_epi8(static_cast<char>(threshold - 1));
+            for (; x + 16 <= out.width; x += 16) {
+                const __m128i grey = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), grey_bits);
+                unsigned side = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(grey, below), grey)));
+                if (bright) side = ~side & 0xFFFFu;
+                // Pixel x lies at bit x + 1 of the row, x a multiple of 16.
+                uint8_t* at = bits + (static_cast<size_t>(x) >> 3);
+                const unsigned shifted = side << 1;
+                at[0] |= static_cast<uint8_t>(shifted);
+                at[1] |= static_cast<uint8_t>(shifted >> 8);
+                at[2] |= static_cast<uint8_t>(shifted >> 16);
+            }
+        }
+#endif
+        for (; x < out.width; ++x) {
+            if (((row[x] & 0xF8) >= threshold) == bright) bits[static_cast<size_t>(x + 1) >> 3] |= 1u << ((x + 1) & 7);
+        }
+    }
+}
+
+int trace_and_mark_bits(Pixmap* p, const SideBits& side, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max,
+                        int mark, int connectivity) {
+    if (!inside(p, x, y) || (p->data[int64_t{y} * p->width + x] & 7) != 0) return 0;
+    if (p->watch != nullptr || current_job->pixel_filter != 0 || side.width != p->width || side.height != p->height ||
+        !side.at(x, y))
+        return trace_and_mark(p, x, y, x_min, x_max, y_min, y_max, side.threshold, mark, connectivity);
+    return trace_region(p, BitSide{side}, x, y, x_min, x_max, y_min, y_max, mark, connectivity != 0 ? 1 : 0);
+}
 
 int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, int& y_max, int threshold, int mark,
                    int connectivity) {
