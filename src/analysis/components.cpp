@@ -44,7 +44,7 @@ int extract_components(Pixmap* page) {
     const bool plain = job->pixel_filter == 0;
     const bool in_byte_range = threshold >= 1 && threshold <= 255;
     // Unfiltered and unwatched, the traces read the ink from bits made once.
-    thread_local SideBits ink;
+    SideBits ink;
     const bool by_bits = plain && page->watch == nullptr;
     if (by_bits) side_bits(page, threshold, false, ink);
     for (int y = 0; y < page->height; ++y) {
