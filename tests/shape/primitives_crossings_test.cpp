@@ -12,6 +12,18 @@
 
 namespace {
 
+// A page of two greys: dark (8) two times in five, else light (240).
+GreyPage two_grey_page(std::mt19937& random, int width, int height) {
+    GreyPage page(width, height);
+    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 5 < 2 ? 8 : 240);
+    return page;
+}
+
+// A coordinate from `margin` before a side of `size` pixels to `margin` past it.
+int coordinate_around(std::mt19937& random, int size, int margin) {
+    return static_cast<int>(random() % static_cast<unsigned>(size + 2 * margin)) - margin;
+}
+
 // count_crossings as it is defined: the k-th of n + 1 samples at
 // (x0 + k * dx / n, y0 + k * dy / n), n the longer side, each quotient
 // truncated toward zero, every pixel read through get_pixel.
@@ -35,10 +47,9 @@ TEST(Crossings, EveryLineCountsAsItsSamplesRead) {
     std::mt19937 random(11);
     JobScope s;
     s.job.threshold = 160;
-    GreyPage page(31, 19);
-    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 5 < 2 ? 8 : 240);
+    GreyPage page = two_grey_page(random, 31, 19);
     Pixmap p = page.pixmap();
-    auto coordinate = [&](int size) { return static_cast<int>(random() % (size + 8)) - 4; };
+    auto coordinate = [&](int size) { return coordinate_around(random, size, 4); };
     for (int filter : {0, 1, 2}) {
         s.job.pixel_filter = filter;
         for (int i = 0; i < 600; ++i) {
@@ -63,9 +74,8 @@ TEST(Crossings, ReadsSettledAtOnceAnswerAsTheFilter) {
     std::mt19937 random(13);
     JobScope s;
     s.job.threshold = 157;
-    GreyPage page(23, 17);
-    for (uint8_t& v : page.pixels) v = static_cast<uint8_t>(random() % 5 < 2 ? 8 : 240);
-    auto coordinate = [&](int size) { return static_cast<int>(random() % (size + 6)) - 3; };
+    const GreyPage page = two_grey_page(random, 23, 17);
+    auto coordinate = [&](int size) { return coordinate_around(random, size, 3); };
     for (int filter : {1, 2, 3}) {
         s.job.pixel_filter = filter;
         // Each question once without kept reads, once with them.
