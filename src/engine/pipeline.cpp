@@ -39,10 +39,6 @@ bool draw_debug(Job* job, const char* name, int style) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The page's kept box readings live from its recognition to its end.
 class PageReadings {
 public:

@@ -12,11 +12,11 @@
 // same way, pixel for pixel; it is given the kept outcome.
 //
 // A reading that wrote into the page is not kept (its writes would have to be
-// replayed; what a glyph reading leaves in its image is kept), nor one whose rectangle comes within a pixel of
-// the page's border: the primitives stop at the border without reading past
-// it, so there the border, not a pixel, can decide. Readings nest (a box
-// reading runs glyph readings); an inner reading's pixels, read or given
-// again, are noted for the outer one too.
+// replayed; what a glyph reading leaves in its image is kept), nor one whose
+// rectangle comes within a pixel of the page's border: the primitives stop at
+// the border without reading past it, so there the border, not a pixel, can
+// decide. Readings nest (a box reading runs glyph readings); an inner
+// reading's pixels, read or given again, are noted for the outer one too.
 #include "recognition/kept_readings.h"
 
 #include <algorithm>
@@ -255,10 +255,6 @@ bool may_keep(const Box* box, const Pixmap* glyph) {
     if (box->left < 1 || box->top < 1 || box->right > page->width - 2 || box->bottom > page->height - 2) return false;
     return int64_t{box->right - box->left + 1} * (box->bottom - box->top + 1) <= largest_window;
 }
-
-}  // namespace
-
-namespace {
 
 // read(), or the outcome kept for the same reading.
 template <class Read>

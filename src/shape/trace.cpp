@@ -374,8 +374,6 @@ int trace_and_mark(Pixmap* p, int x, int y, int& x_min, int& x_max, int& y_min, 
 }
 
 int mark_component(Pixmap* p, int x, int y, int threshold, int mark) {
-    note_read(p, x, y);
-    if (!inside(p, x, y) || get_marks(p, x, y) != 0) return 0;
     int x_min = x, x_max = x, y_min = y, y_max = y;
     return trace_and_mark(p, x, y, x_min, x_max, y_min, y_max, threshold, mark, current_job->pixel_filter & 1);
 }
