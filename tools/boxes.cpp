@@ -53,16 +53,6 @@ std::string candidates_text(const Box* b) {
     return s;
 }
 
-// The degradation of the accuracy tool.
-GreyPage degrade(const GreyPage& page, unsigned seed) {
-    const double skew = (seed % 2 == 0 ? 1 : -1) * (0.4 + 0.1 * (seed % 5));
-    GreyPage p = rotate_page(page, skew);
-    p = blur_page(p, 0.6);
-    p = lower_contrast(p, 60, 225);
-    p = add_noise(p, 14, seed);
-    return add_specks(p, 30, seed + 1);
-}
-
 void draw(const Box* b, int t) {
     const int y0 = std::min(b->top, b->rows.top > 0 ? b->rows.top : b->top) - 1;
     const int y1 = std::max(b->bottom, b->rows.bottom) + 1;
@@ -177,7 +167,7 @@ int main(int argc, char** argv) {
         RenderOptions r;
         r.pixel_size = size;
         GreyPage page = render_text(font_path, lines, r).page;
-        if (seed >= 0) page = degrade(page, static_cast<unsigned>(seed));
+        if (seed >= 0) page = degrade_page(page, static_cast<unsigned>(seed));
         if (dither) page = dither_page(page);
         path = make_temp_file(".pgm");
         write_pgm_file(path, page);

@@ -154,6 +154,17 @@ RenderedPage render_text(const std::string& font_path, const std::vector<std::st
     return out;
 }
 
+std::vector<int> text_advances(const std::string& font_path, int pixel_size, const std::vector<std::string>& texts) {
+    FreeType ft(font_path, pixel_size);
+    RenderOptions o;
+    o.pixel_size = pixel_size;
+    std::vector<int> advances;
+    advances.reserve(texts.size());
+    for (const std::string& text : texts)
+        advances.push_back(static_cast<int>(line_advance(ft.face, utf8_to_u32(text), o) >> 6));
+    return advances;
+}
+
 void paste(GreyPage& onto, const GreyPage& page, int x0, int y0) {
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
@@ -183,6 +194,24 @@ GreyPage rotate_page(const GreyPage& page, double degrees) {
             out.at(x, y) = static_cast<uint8_t>(std::lround(v));
         }
     }
+    return out;
+}
+
+GreyPage turn_page(const GreyPage& page, int degrees) {
+    const int angle = ((degrees % 360) + 360) % 360;
+    if (angle % 90 != 0) throw std::invalid_argument("turn_page turns by multiples of 90 degrees only");
+    const int w = page.width, h = page.height;
+    GreyPage out = angle == 180 || angle == 0 ? GreyPage(w, h) : GreyPage(h, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = page.at(x, y);
+            switch (angle) {
+                case 90: out.at(y, w - 1 - x) = v; break;
+                case 180: out.at(w - 1 - x, h - 1 - y) = v; break;
+                case 270: out.at(h - 1 - y, x) = v; break;
+                default: out.at(x, y) = v; break;
+            }
+        }
     return out;
 }
 
@@ -256,6 +285,15 @@ GreyPage add_specks(const GreyPage& page, int count, unsigned seed) {
             for (int dx = 0; dx < size; ++dx) out.at(x + dx, y + dy) = 40;
     }
     return out;
+}
+
+GreyPage degrade_page(const GreyPage& page, unsigned seed) {
+    const double skew = (seed % 2 == 0 ? 1 : -1) * (0.4 + 0.1 * (seed % 5));  // 0.4 to 0.8 degrees
+    GreyPage p = rotate_page(page, skew);
+    p = blur_page(p, 0.6);
+    p = lower_contrast(p, 60, 225);
+    p = add_noise(p, 14, seed);
+    return add_specks(p, 30, seed + 1);
 }
 
 GreyPage dither_page(const GreyPage& page) {

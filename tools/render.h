@@ -70,12 +70,23 @@ struct RenderedPage {
 RenderedPage render_text(const std::string& font_path, const std::vector<std::string>& lines,
                          const RenderOptions& options = {});
 
+// The advance of each text in the font at the pixel size, in whole pixels
+// (kerning within a text included), as render_text would set it; for wrapping
+// and aligning lines. Throws std::runtime_error when the font cannot be loaded.
+std::vector<int> text_advances(const std::string& font_path, int pixel_size, const std::vector<std::string>& texts);
+
 // Draws a rendered page into a larger one at (x, y), darkest wins.
 void paste(GreyPage& onto, const GreyPage& page, int x, int y);
 
 // Rotates a page by the angle (degrees, counter-clockwise) about its centre
 // with bilinear sampling; the corners are filled white.
 GreyPage rotate_page(const GreyPage& page, double degrees);
+
+// Turns a page by a multiple of 90 degrees counter-clockwise, pixel for pixel
+// (a page turned by 90 is as wide as the page was high). The point (x, y) of
+// the page lands where upright_to_image (core/page.h) puts it for that angle.
+// Throws std::invalid_argument for other angles.
+GreyPage turn_page(const GreyPage& page, int degrees);
 
 // Degradations of a scanned page, each deterministic for its seed.
 // A Gaussian blur of the given standard deviation in pixels.
@@ -86,6 +97,10 @@ GreyPage lower_contrast(const GreyPage& page, int black, int white);
 GreyPage add_noise(const GreyPage& page, int amplitude, unsigned seed);
 // Dark specks of 1 to 2 pixels scattered over the page, `count` of them.
 GreyPage add_specks(const GreyPage& page, int count, unsigned seed);
+
+// A poor scan of the page: skewed by 0.4 to 0.8 degrees, blurred, of lower
+// contrast, with noise and specks; the seed varies the details.
+GreyPage degrade_page(const GreyPage& page, unsigned seed);
 
 // A 1-bit page as ImageMagick's -monochrome makes it: the grey of the edges
 // diffused into a pattern of black and white pixels (Floyd-Steinberg).
