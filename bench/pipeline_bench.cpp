@@ -2,7 +2,7 @@
 // about 50 lines of 10-point serif text) with box recognition off, as the
 // layout is measured before any character is read; once as one run and once
 // step by step, each step's share reported as a counter in milliseconds per
-// page. Peak memory is the process's resident peak (the rendered page and
+// page; with the layout (mode bit 0x200) the steps that read it. Peak memory is the process's resident peak (the rendered page and
 // its copies included).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include "analysis/groups.h"
 #include "analysis/joining.h"
 #include "analysis/lines.h"
+#include "analysis/orientation.h"
 #include "analysis/pictures.h"
 #include "analysis/repairs.h"
 #include "analysis/threshold.h"
@@ -51,7 +52,11 @@ void pipeline_a4(benchmark::State& state) {
     state.counters["boxes"] = static_cast<double>(boxes);
     state.counters["peak_MiB"] = peak_rss_mib();
 }
-BENCHMARK(pipeline_a4)->Arg(layout_mode)->Arg(layout_mode | mode_blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(pipeline_a4)
+    ->Arg(layout_mode)
+    ->Arg(layout_mode | mode_blocks)
+    ->Arg(layout_mode | mode_layout)
+    ->Unit(benchmark::kMillisecond);
 
 // The steps of the pipeline in their order, each timed on its own.
 void pipeline_steps_a4(benchmark::State& state) {
@@ -74,10 +79,16 @@ void pipeline_steps_a4(benchmark::State& state) {
         timed(k++, "threshold_ms", [&] { step(threshold_page); });
         timed(k++, "components_ms", [&] { step(extract_components); });
         timed(k++, "dust_ms", [&] { step(remove_dust); });
+        // The page's layout (mode bit 0x200): which way up, pictures apart,
+        // and the blocks in the lines step.
+        const bool layout = (mode & mode_layout) != 0;
+        timed(k++, "upright_ms", [&] {
+            if (layout) step(set_upright);
+        });
         timed(k++, "barcodes_ms", [&] { step(find_bar_codes); });
         timed(k++, "pictures_ms", [&] {
             step(classify_pictures);
-            step(absorb_pictures);
+            step(layout ? set_pictures_apart : absorb_pictures);
         });
         timed(k++, "skew_ms", [&] { step(estimate_skew); });
         timed(k++, "lines_ms", [&] { step(find_text_lines); });
@@ -98,7 +109,11 @@ void pipeline_steps_a4(benchmark::State& state) {
     for (const auto& [name, ms] : spent) state.counters[name] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
     state.counters["peak_MiB"] = peak_rss_mib();
 }
-BENCHMARK(pipeline_steps_a4)->Arg(layout_mode)->Arg(layout_mode | mode_blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(pipeline_steps_a4)
+    ->Arg(layout_mode)
+    ->Arg(layout_mode | mode_blocks)
+    ->Arg(layout_mode | mode_layout)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 
 #include "core/box.h"
 #include "analysis/line_assignment.h"
+#include "analysis/page_blocks.h"
 #include "core/pixels.h"
 #include "shape/primitives.h"
 
@@ -373,6 +374,8 @@ Status find_text_lines(Page& page, const Options& options) {
     const int width = page.pixmap()->width, height = page.pixmap()->height;
     if (options.mode & mode_blocks)
         segment_blocks(page, 0, 0, width, height, 0);
+    else if (options.mode & mode_layout)
+        find_page_blocks(page);
     else
         find_lines(page, 0, 0, width, height);
 
@@ -394,22 +397,23 @@ Status find_text_lines(Page& page, const Options& options) {
     return {};
 }
 
-void find_lines(Page& on, int x0, int y0, int w, int h) {
+namespace {
+
+// Makes the sentinel entry 0 of an empty table.
+void start_table(Page& on) {
+    LineTable& t = on.lines;
+    if (t.count != 0) return;
+    t.top[0] = t.mean[0] = t.base[0] = t.bottom[0] = 0;
+    t.left[0] = on.pixmap()->width;
+    t.right[0] = 0;
+    t.count = 1;
+}
+
+// The line finder's scan over the boxes of a region whose body-sized boxes
+// are d rows high on average, appending to the table.
+void scan_lines(Page& on, int x0, int y0, int x_end, int y_end, int d, const std::vector<LineBox>& region) {
     const Pixmap* page = on.pixmap();
     LineTable& t = on.lines;
-    if (t.count == 0) {
-        t.top[0] = t.mean[0] = t.base[0] = t.bottom[0] = 0;
-        t.left[0] = page->width;
-        t.right[0] = 0;
-        t.count = 1;
-    }
-    if (h < 5) return;
-    const int x_end = x0 + w;
-    const int y_end = y0 + h;
-
-    std::vector<LineBox> region;
-    const int d = collect_region(on, x0, y0, x_end, y_end, region);
-    if (d < 3) return;
     const LineFinder finder{page, on.threshold, d, region, t};
 
     int max_base = y0, max_bottom = y0;
@@ -446,5 +450,59 @@ void find_lines(Page& on, int x0, int y0, int w, int h) {
         g = std::max(g, (line.base + line.bottom) / 2);
         max_base = std::max(max_base, line.base);
         max_bottom = std::max(max_bottom, line.bottom);
+    }
+}
+
+}  // namespace
+
+void find_lines(Page& on, int x0, int y0, int w, int h) {
+    start_table(on);
+    if (h < 5) return;
+    const int x_end = x0 + w;
+    const int y_end = y0 + h;
+    std::vector<LineBox> region;
+    const int d = collect_region(on, x0, y0, x_end, y_end, region);
+    if (d < 3) return;
+    scan_lines(on, x0, y0, x_end, y_end, d, region);
+}
+
+void find_lines_among(Page& on, std::span<const Box* const> boxes) {
+    start_table(on);
+    const int width = on.pixmap()->width;
+    const int skew = on.lines.skew;
+    std::vector<LineBox> region;
+    region.reserve(boxes.size());
+    int x0 = INT32_MAX, y0 = INT32_MAX, x_end = INT32_MIN, y_end = INT32_MIN;
+    for (const Box* b : boxes) x0 = std::min(x0, b->left);
+    // The line finder compares some raw rows with rows set straight; far
+    // from the page's left edge on a skewed page that would find nothing.
+    // The rows are set straight against the block's left edge instead, and
+    // moved to the page's left edge once found.
+    const int shift = boxes.empty() ? 0 : skew_offset(skew, x0, width);
+    int64_t height_sum = 0;
+    int height_count = 0;
+    for (const Box* b : boxes) {
+        if (b->code == picture_code) continue;
+        const int hb = b->bottom - b->top;
+        if (hb > 4) {
+            height_sum += hb + 1;
+            ++height_count;
+        }
+        region.push_back(LineBox{b->left, b->right, b->top, b->bottom, hb, skew_offset(skew, b->left, width) - shift});
+        y0 = std::min(y0, b->top);
+        x_end = std::max(x_end, b->right + 1);
+        y_end = std::max(y_end, b->bottom + 1);
+    }
+    if (height_count == 0 || y_end - y0 < 5) return;
+    const int d = static_cast<int>(height_sum / height_count);
+    if (d < 3) return;
+    LineTable& t = on.lines;
+    const int first = t.count;
+    scan_lines(on, x0, y0, x_end, y_end, d, region);
+    for (int i = first; i < t.count && i < max_lines; ++i) {
+        t.top[i] -= shift;
+        t.mean[i] -= shift;
+        t.base[i] -= shift;
+        t.bottom[i] -= shift;
     }
 }

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/box_grid.h"
+#include "analysis/joined_sets.h"
+#include "analysis/text_rows.h"
+#include "core/pixels.h"
 
 namespace {
 
@@ -62,6 +66,89 @@ Box* find_absorbed(List* boxes, const Box* p, int avg_width, int avg_height) {
     }
     return nullptr;
 }
+
+// A rule: no thicker than a stroke, and a few character heights long when
+// it is a picture, many more when it is not (where boxes beside it made it
+// look like a row of text): a dash or a run of underscores stays.
+constexpr int rule_thickness_parts = 3;  // at most a third of a mean character's height (or width)
+constexpr int min_rule_heights = 3, min_unmarked_rule_heights = 12;
+bool is_rule(const Box* b, int avg_width, int avg_height) {
+    const int w = box_width(b), h = box_height(b);
+    const int length = is_picture(b) ? min_rule_heights : min_unmarked_rule_heights;
+    return (h <= std::max(4, avg_height / rule_thickness_parts) && w >= length * avg_width) ||
+           (w <= std::max(4, avg_width / rule_thickness_parts) && h >= length * avg_height);
+}
+
+// Ink of a frame lies along its sides only: inside a margin from its
+// sides, the box holds no ink of its own, only the boxes it encloses. The
+// inside is looked at on a lattice of at most frame_samples points a side.
+constexpr int max_frame_ink_per_mille = 10;
+constexpr int frame_samples = 128;
+bool is_frame_around(const Page& page, const Box* s, const std::vector<const Box*>& inside, int avg_height) {
+    if (inside.empty()) return false;
+    const int margin = std::max(4, avg_height / 2);
+    const int x0 = s->left + margin, x1 = s->right - margin, y0 = s->top + margin, y1 = s->bottom - margin;
+    if (x1 < x0 || y1 < y0) return false;
+    const int step = std::max(1, std::max(x1 - x0 + 1, y1 - y0 + 1) / frame_samples);
+    const int columns = (x1 - x0) / step + 1, rows = (y1 - y0) / step + 1;
+    std::vector<uint8_t> covered(static_cast<size_t>(columns) * rows, 0);
+    // The lattice points inside the enclosed boxes.
+    const auto first_at_or_after = [&](int v, int origin) { return v <= origin ? 0 : (v - origin + step - 1) / step; };
+    for (const Box* q : inside) {
+        const int c0 = first_at_or_after(q->left, x0), c1 = std::min(columns - 1, (q->right - x0) / step);
+        const int r0 = first_at_or_after(q->top, y0), r1 = std::min(rows - 1, (q->bottom - y0) / step);
+        if (q->right < x0 || q->bottom < y0) continue;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) covered[static_cast<size_t>(r) * columns + c] = 1;
+    }
+    const Pixmap* p = page.pixmap();
+    int64_t own_ink = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (covered[static_cast<size_t>(r) * columns + c] == 0 &&
+                get_pixel(p, x0 + c * step, y0 + r * step) < page.threshold)
+                ++own_ink;
+    return own_ink * 1000 < int64_t{max_frame_ink_per_mille} * static_cast<int64_t>(covered.size());
+}
+
+// Joins the rectangles that overlap, until none do.
+void join_overlapping(std::vector<Rect>& rects, int cell) {
+    for (bool joined = true; joined && rects.size() > 1;) {
+        joined = false;
+        const BoxGrid grid(rects, cell);
+        JoinedSets sets(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i)
+            grid.near(rects[i], [&](int j) {
+                const Rect& a = rects[i];
+                const Rect& b = rects[static_cast<size_t>(j)];
+                if (static_cast<size_t>(j) <= i || a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) return;
+                if (sets.root(static_cast<int>(i)) == sets.root(j)) return;
+                sets.join(static_cast<int>(i), j);
+                joined = true;
+            });
+        if (!joined) break;
+        std::vector<Rect> united;
+        std::vector<int> slot(rects.size(), -1);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const size_t r = static_cast<size_t>(sets.root(static_cast<int>(i)));
+            if (slot[r] < 0) {
+                slot[r] = static_cast<int>(united.size());
+                united.push_back(rects[i]);
+            }
+            Rect& u = united[static_cast<size_t>(slot[r])];
+            const Rect& a = rects[i];
+            u = Rect{std::min(u.x0, a.x0), std::min(u.y0, a.y0), std::max(u.x1, a.x1), std::max(u.y1, a.y1)};
+        }
+        rects = std::move(united);
+    }
+}
+
+// A side box holds at least this many letters in long rows of text.
+constexpr int min_side_box_letters = 30;
+
+// Inside a picture, rows of text are taken for specks that lined up by
+// chance when the boxes outside rows are at least this many times as many.
+constexpr int chance_rows_factor = 2;
 
 }  // namespace
 
@@ -150,5 +237,116 @@ Status absorb_pictures(Page& page, const Options&) {
             free_box(q);
         }
     });
+    return {};
+}
+
+Status set_pictures_apart(Page& page, const Options&) {
+    List* boxes = &page.boxes;
+    const int aw = page.stats.avg_width, ah = page.stats.avg_height;
+    const auto is_plain_picture = [](const Box* b) { return is_picture(b) && b->text_id == 0; };
+
+    // Rules go: their pixels stay on the page, their boxes leave.
+    std::vector<Box*> set_aside;
+    for_each_item<Box>(boxes, [&](Box* b) {
+        if (b->text_id == 0 && is_rule(b, aw, ah)) set_aside.push_back(b);
+    });
+    for (Box* s : set_aside) {
+        list_remove(boxes, s);
+        free_box(s);
+    }
+    set_aside.clear();
+
+    // Which boxes stand in rows of text.
+    std::vector<const Box*> all, others;
+    std::vector<Rect> rects;
+    std::vector<int> other_of;  // each box's place among the others, -1 for pictures and bar codes
+    for_each_item<Box>(boxes, [&](Box* b) {
+        const bool other = !is_picture(b) && b->text_id == 0;
+        other_of.push_back(other ? static_cast<int>(others.size()) : -1);
+        if (other) others.push_back(b);
+        all.push_back(b);
+        rects.push_back(Rect{b->left, b->top, b->right, b->bottom});
+    });
+    const std::vector<int> in_rows = row_letters(others, ah, page.pixmap(), page.threshold);
+
+    // A frame goes too when it holds text (a side box: a few lines, not the
+    // odd row of a drawing's hatching); a frame round nothing but a drawing
+    // is the drawing's, a picture.
+    const BoxGrid grid(rects, 4 * std::max(ah, 2));
+    std::vector<const Box*> inside;
+    std::vector<size_t> seen(all.size(), 0);  // the picture (counted from 1) that last met each box
+    size_t picture = 0;
+    for (const Box* s : all) {
+        if (!is_plain_picture(s)) continue;
+        ++picture;
+        inside.clear();
+        int text_letters = 0;
+        grid.near(Rect{s->left, s->top, s->right, s->bottom}, [&](int k) {
+            const Box* q = all[static_cast<size_t>(k)];
+            if (seen[static_cast<size_t>(k)] == picture || q == s || !lies_within(q, s)) return;
+            seen[static_cast<size_t>(k)] = picture;
+            inside.push_back(q);
+            const int o = other_of[static_cast<size_t>(k)];
+            if (o >= 0 && in_rows[static_cast<size_t>(o)] >= long_row_letters) ++text_letters;
+        });
+        const bool holds_text = text_letters >= min_side_box_letters;
+        if (holds_text && is_frame_around(page, s, inside, ah)) set_aside.push_back(const_cast<Box*>(s));
+    }
+    for (Box* s : set_aside) {
+        list_remove(boxes, s);
+        free_box(s);
+    }
+
+    // The pictures, and the places where boxes outside rows of text crowd
+    // together, become the page's pictures; overlapping ones are joined.
+    std::vector<Rect> pictures;
+    for_each_item<Box>(boxes, [&](Box* b) {
+        if (is_plain_picture(b)) pictures.push_back(Rect{b->left, b->top, b->right, b->bottom});
+    });
+    std::vector<Rect> zones = picture_zones(others, in_rows, pictures, ah);
+    join_overlapping(zones, 4 * std::max(ah, 2));
+
+    // The picture boxes leave, the pictures become blocks.
+    std::vector<Box*> taken;
+    for_each_item<Box>(boxes, [&](Box* b) {
+        if (is_plain_picture(b)) taken.push_back(b);
+    });
+    // A picture takes in the boxes inside it but for long rows of text; where
+    // the others outnumber those in long rows, even these are the
+    // picture's: specks that lined up by chance.
+    const auto lies_in = [](const Box* b, const Rect& z) {
+        return b->left >= z.x0 - 1 && b->right <= z.x1 + 1 && b->top >= z.y0 - 1 && b->bottom <= z.y1 + 1;
+    };
+    std::vector<int> in_rows_inside(zones.size(), 0), others_inside(zones.size(), 0);
+    std::vector<int> zone_of(others.size(), -1);
+    const BoxGrid zone_grid(zones, 4 * std::max(ah, 2));
+    for (size_t i = 0; i < others.size(); ++i) {
+        const Box* b = others[i];
+        zone_grid.near(Rect{b->left, b->top, b->left, b->top}, [&](int z) {
+            if (zone_of[i] >= 0 || !lies_in(b, zones[static_cast<size_t>(z)])) return;
+            zone_of[i] = z;
+            ++(in_rows[i] >= long_row_letters ? in_rows_inside : others_inside)[static_cast<size_t>(z)];
+        });
+    }
+    for (size_t i = 0; i < others.size(); ++i) {
+        const int z = zone_of[i];
+        if (z < 0) continue;
+        const bool rows_by_chance =
+            others_inside[static_cast<size_t>(z)] >= chance_rows_factor * in_rows_inside[static_cast<size_t>(z)];
+        if (in_rows[i] < long_row_letters || rows_by_chance) taken.push_back(const_cast<Box*>(others[i]));
+    }
+    for (Box* b : taken) {
+        list_remove(boxes, b);
+        free_box(b);
+    }
+    for (const Rect& z : zones) {
+        PageBlock block;
+        block.kind = BlockKind::picture;
+        block.left = z.x0;
+        block.top = z.y0;
+        block.right = z.x1;
+        block.bottom = z.y1;
+        page.blocks.push_back(block);
+    }
     return {};
 }

@@ -17,6 +17,13 @@ Status classify_pictures(Page& page, const Options& options);
 // are never absorbed.
 Status absorb_pictures(Page& page, const Options& options);
 
+// What the page's layout makes of its pictures (mode bit 0x200, in place of
+// absorb_pictures): a rule or a frame around text is set aside, neither
+// picture nor text; every other picture takes in what lies inside it, and
+// pictures that overlap become one. The pictures then become the page's
+// picture blocks and leave the box list. Boxes with a text stay.
+Status set_pictures_apart(Page& page, const Options& options);
+
 // 1 when some corner of p lies in s grown by one pixel on every side.
 int corner_touches(const Box* p, const Box* s);
 // 1 when p lies inside s grown by one pixel on every side.

@@ -11,6 +11,7 @@
 #include "analysis/joining.h"
 #include "analysis/line_assignment.h"
 #include "analysis/lines.h"
+#include "analysis/orientation.h"
 #include "analysis/pictures.h"
 #include "analysis/repairs.h"
 #include "analysis/smoothing.h"
@@ -69,6 +70,22 @@ Status correct_by_context_asked(Page& page, const Options& options) {
     return (options.mode & mode_no_context) ? Status{} : correct_by_context(page, options);
 }
 
+// The page's layout is read with mode bit 0x200, unless the older block cut
+// (0x004) is asked for.
+bool layout_asked(const Options& options) {
+    return (options.mode & mode_layout) && !(options.mode & mode_blocks);
+}
+
+// The page's layout reads a turned page upright: the image is turned and its
+// boxes are found again.
+Status upright_by_mode(Page& page, const Options& options);
+
+// Pictures: the page's layout sets them apart as blocks; otherwise they
+// swallow the odd boxes around them and print as pictures.
+Status pictures_by_mode(Page& page, const Options& options) {
+    return layout_asked(options) ? set_pictures_apart(page, options) : absorb_pictures(page, options);
+}
+
 Status sort_into_reading_order(Page& page, const Options&) {
     list_sort(&page.boxes, compare_box_order);
     return {};
@@ -92,6 +109,14 @@ Status run_steps(Page& page, const Options& options, std::initializer_list<Step>
     return {};
 }
 
+
+Status upright_by_mode(Page& page, const Options& options) {
+    if (!layout_asked(options)) return {};
+    const Status s = set_upright(page, options);
+    if (!s.ok() || page.orientation == 0) return s;
+    return run_steps(page, options, {copy_for_debug, extract_components, remove_dust});
+}
+
 }  // namespace
 
 Status run_pipeline(Job& job) {
@@ -111,10 +136,10 @@ Status run_pipeline(Job& job) {
     if (!(s = run_steps(page, o, {extract_components})).ok()) return s;
     if (page.stats.box_count == 0) return {};  // nothing on the page: no lines
     reached(10);
-    if (!(s = run_steps(page, o, {remove_dust, smooth_bilevel_edges})).ok()) return s;
+    if (!(s = run_steps(page, o, {remove_dust, upright_by_mode, smooth_bilevel_edges})).ok()) return s;
     reached(12);
     s = run_steps(page, o,
-                  {find_bar_codes, classify_pictures, absorb_pictures, remove_isolated_specks, estimate_skew,
+                  {find_bar_codes, classify_pictures, pictures_by_mode, remove_isolated_specks, estimate_skew,
                    find_text_lines});
     if (!s.ok()) return s;
     reached(20);

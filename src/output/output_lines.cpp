@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/box.h"
 #include "output/encodings.h"
@@ -137,6 +138,14 @@ Status build_output_lines(Page& page, const Options& options) {
     const int avg_width = page.stats.avg_width;
     bool line_started = false;
     bool stored = true;
+    // The lines that begin a block after the first: an empty line sets the
+    // blocks apart where the gap above does not already.
+    std::vector<bool> block_start(max_lines, false);
+    for (size_t i = 1; i < page.blocks.size(); ++i) {
+        const PageBlock& block = page.blocks[i];
+        if (block.kind == BlockKind::text && in_table(block.first_line) && block.end_line > block.first_line)
+            block_start[static_cast<size_t>(block.first_line)] = true;
+    }
 
     for_each_item<Box>(&page.boxes, [&](Box* b) {
         if (!stored) return;
@@ -145,6 +154,7 @@ Status build_output_lines(Page& page, const Options& options) {
                 int64_t d = int64_t{lines.mean[b->line]} - lines.base[b->line - 1] - t;
                 int64_t empty_lines = 0;
                 for (; d > 0; d -= g) ++empty_lines;
+                if (block_start[static_cast<size_t>(b->line)]) empty_lines = std::max<int64_t>(empty_lines, 1);
                 buffer = append_repeated(buffer, '\n', empty_lines, &capacity, &length);
             }
             stored = store_line(page, buffer);

@@ -1,13 +1,18 @@
-// End-to-end layout: rendered pages go through the whole engine with the
-// recognisers switched off, so every glyph comes out as the unknown marker,
-// and the test checks the layout alone: one output line per text line, and
-// the words of each line as runs of markers between blanks.
+// The layout. End to end: rendered pages go through the whole engine with
+// the recognisers switched off, so every glyph comes out as the unknown
+// marker, and the test checks the layout alone: one output line per text
+// line, and the words of each line as runs of markers between blanks. On
+// pages made by hand: the layout record's blocks, paragraphs and orientation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "box_lists.h"
+#include "output/layout.h"
+#include "page_setup.h"
 #include "test_support.h"
 
 namespace {
@@ -134,39 +139,10 @@ TEST(Layout, PageSkewedByHalfADegree) {
     }
 }
 
-// Two columns of eight lines each, side by side. The gutter between the ink
-// of the two columns is wider than twice the gap between lines and narrower
-// than a fifth of the column height: that makes the cut a vertical one.
-const std::vector<std::string> left_column = {
-    "Many small words",   "stand in this",     "left column of",  "the page and",
-    "make short lines",   "that end before",   "the wide gap",    "in the middle",
-};
-const std::vector<std::string> right_column = {
-    "The right column",   "holds more lines",  "of plain words",  "that a reader",
-    "takes after the",    "first column is",   "done with all",   "of its lines",
-};
-
-GreyPage two_column_page(const Style& s) {
-    RenderOptions o;
-    o.pixel_size = s.size;
-    o.margin = 20;
-    const RenderedPage left = render_text(s.font, left_column, o);
-    const RenderedPage right = render_text(s.font, right_column, o);
-    int left_ink_end = 0, right_ink_start = right.page.width;
-    for (const GlyphPlacement& g : left.glyphs) left_ink_end = std::max(left_ink_end, g.right);
-    for (const GlyphPlacement& g : right.glyphs) right_ink_start = std::min(right_ink_start, g.left);
-    const int gutter = 11 * s.size / 5;
-    const int x = left_ink_end + 1 + gutter - right_ink_start;
-    GreyPage page(x + right.page.width, std::max(left.page.height, right.page.height));
-    paste(page, left.page, 0, 0);
-    paste(page, right.page, x, 0);
-    return page;
-}
-
 TEST(Layout, ColumnsComeOutAsSeparateBlocks) {
     for (const Style& s : {styles[0], styles[2]}) {
         SCOPED_TRACE(s.font);
-        const GreyPage page = two_column_page(s);
+        const GreyPage page = two_column_page(s.font, s.size);
         // With blocks (0x04): the left column's lines first, then the right one's.
         std::vector<std::string> blocks = left_column;
         blocks.insert(blocks.end(), right_column.begin(), right_column.end());
@@ -197,3 +173,171 @@ TEST(Layout, AShortLineKeepsItsWordSpaces) {
         }
     }
 }
+
+namespace {
+
+// ---- collect_layout on pages made by hand ----
+
+// Adds a text line on line-table entry `entry`: character boxes 8 x 10
+// pixels, 2 apart, from (left, top), a space box 10 wide for each blank, and
+// the line break; the entry's rows run from top to top + 12.
+void add_text_line(PageScope& s, int entry, int left, int top, const std::string& text) {
+    int x = left;
+    for (const char c : text) {
+        const int width = c == ' ' ? 10 : 8;
+        add_box(s, x, top, x + width - 1, top + 9, static_cast<uint16_t>(c))->line = entry;
+        x += width + 2;
+    }
+    add_box(s, x, top, x, top + 9, 10)->line = entry;
+    set_table_line(s.page.lines, entry, top, top + 3, top + 9, top + 12, left, x);
+}
+
+PageLayout layout_of(PageScope& s) {
+    PageLayout layout;
+    collect_layout(s.page, s.options, &layout);
+    return layout;
+}
+
+RectLTRB rect(const LayoutRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::vector<std::string> texts_of(const PageLayout& layout, const LayoutBlock& block) {
+    std::vector<std::string> texts;
+    for (const int i : block.lines) texts.push_back(layout.lines[static_cast<size_t>(i)].text);
+    return texts;
+}
+
+TEST(LayoutRecord, LinesGoIntoTheirBlocksInReadingOrderAndLeftoversIntoALastOne) {
+    PageScope s;
+    set_blank_page(s, 300, 200);
+    set_sentinel(s.page.lines);
+    add_text_line(s, 1, 10, 10, "ab cd");
+    add_text_line(s, 2, 10, 30, "ef");
+    add_text_line(s, 3, 160, 10, "gh");
+    add_text_line(s, 4, 160, 100, "ij");
+    set_barcode(s.page, add_box(s, 200, 150, 260, 180), "12345");
+    add_box(s, 261, 150, 261, 180, 10);
+    // The right column first, then the left one, a picture and the bar code.
+    s.page.blocks = {{BlockKind::text, 155, 5, 200, 25, 3, 4},
+                     {BlockKind::text, 5, 5, 80, 45, 1, 3},
+                     {BlockKind::picture, 20, 60, 120, 140, 0, 0},
+                     {BlockKind::barcode, 190, 140, 270, 190, 0, 0}};
+    const PageLayout layout = layout_of(s);
+    ASSERT_EQ(layout.blocks.size(), 5u);
+    const std::vector<BlockKind> kinds = {BlockKind::text, BlockKind::text, BlockKind::picture, BlockKind::barcode,
+                                          BlockKind::text};
+    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(layout.blocks[i].kind, kinds[i]) << "block " << i;
+    EXPECT_EQ(texts_of(layout, layout.blocks[0]), std::vector<std::string>{"gh"});
+    EXPECT_EQ(texts_of(layout, layout.blocks[1]), (std::vector<std::string>{"ab cd", "ef"}));
+    EXPECT_TRUE(layout.blocks[2].lines.empty() && layout.blocks[2].paragraphs.empty());
+    EXPECT_EQ(rect(layout.blocks[2].box), (RectLTRB{20, 60, 120, 140}));
+    EXPECT_EQ(layout.blocks[3].barcodes, std::vector<int>{0});
+    EXPECT_EQ(layout.barcodes[0].data, "12345");
+    // The line in no block of the page's: a text block of its own, its rectangle the line's.
+    EXPECT_EQ(texts_of(layout, layout.blocks[4]), std::vector<std::string>{"ij"});
+    EXPECT_EQ(rect(layout.blocks[4].box), (RectLTRB{160, 100, 177, 109}));
+    ASSERT_EQ(layout.blocks[1].paragraphs.size(), 1u);
+    EXPECT_EQ(rect(layout.blocks[1].paragraphs[0].box), (RectLTRB{10, 10, 59, 39}));
+}
+
+TEST(LayoutRecord, WithoutThePagesBlocksAllLinesFormOneTextBlock) {
+    PageScope s;
+    set_blank_page(s, 300, 200);
+    set_sentinel(s.page.lines);
+    add_text_line(s, 1, 10, 10, "ab");
+    add_text_line(s, 2, 160, 10, "cd");
+    const PageLayout layout = layout_of(s);
+    ASSERT_EQ(layout.blocks.size(), 1u);
+    EXPECT_EQ(layout.blocks[0].kind, BlockKind::text);
+    EXPECT_EQ(texts_of(layout, layout.blocks[0]), (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(rect(layout.blocks[0].box), (RectLTRB{10, 10, 177, 19}));
+
+    // A page of a bar code alone has no line and no block.
+    PageScope code;
+    set_blank_page(code, 300, 200);
+    set_barcode(code.page, add_box(code, 20, 20, 120, 60), "77");
+    EXPECT_TRUE(layout_of(code).blocks.empty());
+    EXPECT_EQ(layout_of(code).barcodes.size(), 1u);
+}
+
+// Lines 13 rows high (with their descender zone) every 20 rows leave gaps of
+// 7 rows; character boxes are 8 wide.
+struct ParagraphCase {
+    const char* what;
+    std::vector<std::pair<int, int>> lines;  // left, top
+    std::vector<int> starts;                 // the lines that begin a paragraph
+};
+
+const ParagraphCase paragraph_cases[] = {
+    {"evenly set lines", {{10, 10}, {10, 30}, {10, 50}, {10, 70}}, {0}},
+    {"a blank line", {{10, 10}, {10, 30}, {10, 63}, {10, 83}}, {0, 2}},
+    {"a gap wider by a third of a line stays", {{10, 10}, {10, 30}, {10, 54}, {10, 74}}, {0}},
+    {"first-line indents", {{26, 10}, {10, 30}, {10, 50}, {26, 70}, {10, 90}}, {0, 3}},
+    {"an indent of one character width stays", {{10, 10}, {10, 30}, {18, 50}, {10, 70}}, {0}},
+    {"centred lines", {{40, 10}, {30, 30}, {40, 50}, {35, 70}}, {0}},
+    {"a line higher than the one before", {{10, 10}, {10, 30}, {10, 50}, {160, 10}, {160, 30}}, {0, 3}},
+    {"a single line", {{10, 10}}, {0}},
+};
+
+TEST(LayoutRecord, ParagraphsBeginAtWideGapsAndIndents) {
+    for (const ParagraphCase& c : paragraph_cases) {
+        SCOPED_TRACE(c.what);
+        PageScope s;
+        set_blank_page(s, 300, 200);
+        set_sentinel(s.page.lines);
+        s.page.stats.avg_width = 8;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            add_text_line(s, static_cast<int>(i) + 1, c.lines[i].first, c.lines[i].second, "abc de");
+        const PageLayout layout = layout_of(s);
+        ASSERT_EQ(layout.blocks.size(), 1u);
+        // The paragraphs follow each other and cover the block's lines.
+        std::vector<int> starts;
+        int end = 0;
+        for (const LayoutParagraph& p : layout.blocks[0].paragraphs) {
+            EXPECT_EQ(p.first_line, end);
+            EXPECT_LT(p.first_line, p.end_line);
+            starts.push_back(p.first_line);
+            end = p.end_line;
+        }
+        EXPECT_EQ(end, static_cast<int>(c.lines.size()));
+        EXPECT_EQ(starts, c.starts);
+    }
+}
+
+// A word on a page 100 x 40 upright, whose text stood turned on the image.
+struct TurnedCase {
+    int orientation;
+    int width, height;  // of the image
+    RectLTRB box;       // the word's on the image
+};
+
+const TurnedCase turned_cases[] = {
+    {0, 100, 40, {10, 5, 29, 14}},
+    {90, 40, 100, {5, 70, 14, 89}},
+    {180, 100, 40, {70, 25, 89, 34}},
+    {270, 40, 100, {25, 10, 34, 29}},
+};
+
+TEST(LayoutRecord, RectanglesLieOnTheImageAsGiven) {
+    for (const TurnedCase& c : turned_cases) {
+        SCOPED_TRACE(c.orientation);
+        PageScope s;
+        set_blank_page(s, 100, 40);
+        set_sentinel(s.page.lines);
+        s.page.orientation = c.orientation;
+        add_box(s, 10, 5, 29, 14, 'a')->line = 1;
+        set_barcode(s.page, add_box(s, 10, 5, 29, 14), "5");
+        add_box(s, 30, 5, 30, 14, 10);
+        const PageLayout layout = layout_of(s);
+        EXPECT_EQ(layout.orientation, c.orientation);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.height, c.height);
+        ASSERT_EQ(layout.lines.size(), 1u);
+        ASSERT_EQ(layout.blocks.size(), 1u);
+        ASSERT_EQ(layout.blocks[0].paragraphs.size(), 1u);
+        for (const LayoutRect& r : {layout.lines[0].words[0].box, layout.lines[0].box, layout.barcodes[0].box,
+                                    layout.blocks[0].box, layout.blocks[0].paragraphs[0].box})
+            EXPECT_EQ(rect(r), c.box);
+    }
+}
+
+}  // namespace

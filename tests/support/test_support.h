@@ -3,6 +3,7 @@
 // options for steps run by hand, and engine runs on rendered pages.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -161,4 +162,34 @@ inline GreyPage digits_page() {
     RenderOptions options;
     options.pixel_size = 14;
     return render_text(fonts::dejavu_sans, {"12 34 56", "90 78"}, options).page;
+}
+
+// Two columns of eight lines each, side by side. The gutter between the ink
+// of the two columns is wider than twice the gap between lines and narrower
+// than a fifth of the column height: that makes the older block cut (mode
+// bit 4) a vertical one, while the plain order reads across both.
+inline const std::vector<std::string> left_column = {
+    "Many small words",   "stand in this",     "left column of",  "the page and",
+    "make short lines",   "that end before",   "the wide gap",    "in the middle",
+};
+inline const std::vector<std::string> right_column = {
+    "The right column",   "holds more lines",  "of plain words",  "that a reader",
+    "takes after the",    "first column is",   "done with all",   "of its lines",
+};
+
+inline GreyPage two_column_page(const char* font, int size) {
+    RenderOptions o;
+    o.pixel_size = size;
+    o.margin = 20;
+    const RenderedPage left = render_text(font, left_column, o);
+    const RenderedPage right = render_text(font, right_column, o);
+    int left_ink_end = 0, right_ink_start = right.page.width;
+    for (const GlyphPlacement& g : left.glyphs) left_ink_end = std::max(left_ink_end, g.right);
+    for (const GlyphPlacement& g : right.glyphs) right_ink_start = std::min(right_ink_start, g.left);
+    const int gutter = 11 * size / 5;
+    const int x = left_ink_end + 1 + gutter - right_ink_start;
+    GreyPage page(x + right.page.width, std::max(left.page.height, right.page.height));
+    paste(page, left.page, 0, 0);
+    paste(page, right.page, x, 0);
+    return page;
 }

@@ -1,0 +1,217 @@
+// Which way up the text stands. Along a text line, letters stand closer to
+// their neighbours than to the letters of the next line, so the nearest
+// neighbour of most letters tells whether lines run across the page or down
+// it. Which end is up follows from the letters' outline against their line:
+// in Latin print far more letters rise above the body of the line (capitals,
+// digits, b d f h k l t, the dots of i and j) than hang below it (g j p q y),
+// and a page turned half round shows the reverse.
+//
+//   find_orientation   from box rectangles alone
+//   set_upright        the pipeline's step: turns the image when needed
+#include "analysis/orientation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "analysis/box_grid.h"
+#include "analysis/joined_sets.h"
+#include "core/box.h"
+#include "core/list.h"
+
+namespace {
+
+// Letters: boxes no larger than this many median sizes, and at least two
+// pixels thick, take part; pictures and specks do not.
+constexpr int max_letter_sizes = 4;
+// A neighbour counts within this many median sizes of a letter.
+constexpr int neighbour_reach_sizes = 3;
+// Lines run down the page when letters whose nearest neighbour lies above or
+// below outnumber those whose nearest lies beside them by this factor, and
+// at least this many letters vote.
+constexpr int turned_vote_factor = 2;
+constexpr int min_votes = 20;
+// A line of at least this many letters tells which way is up; a letter rises
+// above (or hangs below) its line when it passes the line's body by a
+// quarter of the body's height.
+constexpr int min_line_letters = 5;
+constexpr int body_parts = 4;
+constexpr int body_window = 9;  // letters over which a line's body is measured
+// A way up wins with at least this many letters rising above the body, and
+// half as many again as hang below it, and ten more. Upright prose shows
+// three to five times as many, a poor scan of it seldom under one and a half
+// times; a page of capitals, digits or signs tells nothing, and a page that
+// tells nothing stays as it is, even when its lines run down the page.
+constexpr int min_outline_letters = 40;
+constexpr int min_outline_lead = 10;
+
+struct Letter {
+    int left, top, right, bottom;
+    int across_gap = INT32_MAX, down_gap = INT32_MAX;  // to the nearest letter beside / below
+    int across = -1, down = -1;                        // that letter
+};
+
+int median(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Finds every letter's nearest neighbour to the right (overlapping it in
+// rows by half the smaller height) and below (overlapping in columns), with
+// a grid of cells so that each letter looks only at those near it.
+void link_neighbours(std::vector<Letter>& letters, int size) {
+    const int reach = neighbour_reach_sizes * size;
+    std::vector<Rect> rects;
+    rects.reserve(letters.size());
+    for (const Letter& l : letters) rects.push_back(Rect{l.left, l.top, l.right, l.bottom});
+    const BoxGrid grid(rects, reach);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        Letter& l = letters[i];
+        grid.near(Rect{l.left - reach, l.top - reach, l.right + reach, l.bottom + reach}, [&](int j) {
+            if (static_cast<size_t>(j) == i) return;
+            const Letter& o = letters[static_cast<size_t>(j)];
+            const int rows_shared = std::min(l.bottom, o.bottom) - std::max(l.top, o.top) + 1;
+            const int columns_shared = std::min(l.right, o.right) - std::max(l.left, o.left) + 1;
+            const int lower_height = std::min(l.bottom - l.top, o.bottom - o.top) + 1;
+            const int narrower = std::min(l.right - l.left, o.right - o.left) + 1;
+            if (o.left > l.right && 2 * rows_shared >= lower_height && o.left - l.right < l.across_gap &&
+                o.left - l.right <= reach) {
+                l.across_gap = o.left - l.right;
+                l.across = j;
+            }
+            if (o.top > l.bottom && 2 * columns_shared >= narrower && o.top - l.bottom < l.down_gap &&
+                o.top - l.bottom <= reach) {
+                l.down_gap = o.top - l.bottom;
+                l.down = j;
+            }
+        });
+    }
+}
+
+// Letters rising above their line's body less those hanging below it, over
+// the lines that the links make. A line runs across when `across`, else
+// down the page, whose letters then rise to the left when it reads upwards.
+struct Outline {
+    int rising = 0, hanging = 0;
+};
+Outline line_outlines(const std::vector<Letter>& letters, bool across) {
+    const int n = static_cast<int>(letters.size());
+    JoinedSets lines_of(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Letter& l = letters[static_cast<size_t>(i)];
+        const int next = across ? l.across : l.down;
+        // A link joins a line only where it is the letter's nearest neighbour
+        // that way, and nearer than its neighbour the other way.
+        if (next < 0 || (across ? l.across_gap >= l.down_gap : l.down_gap >= l.across_gap)) continue;
+        lines_of.join(i, next);
+    }
+    std::vector<std::vector<int>> lines(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) lines[static_cast<size_t>(lines_of.root(i))].push_back(i);
+
+    // The body is measured near each letter, over the letters around it
+    // along the line: a line that drifts with the page's skew keeps its
+    // body level over a few letters, not over its whole length.
+    Outline outline;
+    std::vector<int> lows, highs;
+    for (std::vector<int>& line : lines) {
+        if (static_cast<int>(line.size()) < min_line_letters) continue;
+        std::sort(line.begin(), line.end(), [&](int a, int b) {
+            const Letter& p = letters[static_cast<size_t>(a)];
+            const Letter& q = letters[static_cast<size_t>(b)];
+            return across ? p.left < q.left : p.top < q.top;
+        });
+        const int m = static_cast<int>(line.size());
+        for (int k = 0; k < m; ++k) {
+            // Across: the body lies between the median top and bottom rows.
+            // Down: between the median left and right columns.
+            const int from = std::max(0, std::min(k - body_window / 2, m - body_window));
+            const int to = std::min(m, from + body_window);
+            lows.clear();
+            highs.clear();
+            for (int j = from; j < to; ++j) {
+                const Letter& l = letters[static_cast<size_t>(line[static_cast<size_t>(j)])];
+                lows.push_back(across ? l.top : l.left);
+                highs.push_back(across ? l.bottom : l.right);
+            }
+            const int low = median(lows), high = median(highs);
+            const int margin = std::max(1, (high - low) / body_parts);
+            const Letter& l = letters[static_cast<size_t>(line[static_cast<size_t>(k)])];
+            const int a = across ? l.top : l.left, b = across ? l.bottom : l.right;
+            // Marks smaller than the body (dots, commas, accents, quotes)
+            // tell nothing here: their places differ from face to face.
+            if (b - a < high - low) continue;
+            if (a < low - margin) ++outline.rising;
+            if (b > high + margin) ++outline.hanging;
+        }
+    }
+    return outline;
+}
+
+}  // namespace
+
+int find_orientation(const std::vector<BoxRect>& boxes) {
+    std::vector<int> heights, widths;
+    for (const BoxRect& b : boxes) {
+        heights.push_back(b.bottom - b.top + 1);
+        widths.push_back(b.right - b.left + 1);
+    }
+    const int size = std::max({median(heights), median(widths), 1});
+    std::vector<Letter> letters;
+    for (const BoxRect& b : boxes) {
+        const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+        if (std::max(w, h) > max_letter_sizes * size || std::min(w, h) < 2 || b.left < 0 || b.top < 0) continue;
+        letters.push_back(Letter{b.left, b.top, b.right, b.bottom});
+    }
+    link_neighbours(letters, size);
+
+    int beside = 0, above_below = 0;
+    for (const Letter& l : letters) {
+        if (l.across_gap < l.down_gap) ++beside;
+        if (l.down_gap < l.across_gap) ++above_below;
+    }
+    const bool down = above_below >= min_votes && above_below > turned_vote_factor * beside;
+    const Outline o = line_outlines(letters, !down);
+    // One way must clearly win: the more letters rise (or hang), the surer.
+    const auto clearly = [](int more, int fewer) {
+        return more >= min_outline_letters && 2 * more >= 3 * fewer + 2 * min_outline_lead;
+    };
+    if (down) return clearly(o.rising, o.hanging) ? 90 : clearly(o.hanging, o.rising) ? 270 : 0;
+    return clearly(o.hanging, o.rising) ? 180 : 0;
+}
+
+Status set_upright(Page& page, const Options&) {
+    std::vector<BoxRect> rects;
+    rects.reserve(static_cast<size_t>(page.boxes.size));
+    for (Node* n = page.boxes.first; n != nullptr; n = n->next) {
+        const Box* b = static_cast<const Box*>(n->data);
+        if (b->code != picture_code) rects.push_back(BoxRect{b->left, b->top, b->right, b->bottom});
+    }
+    const int orientation = find_orientation(rects);
+    if (orientation == 0) return {};
+
+    // The upright image, its claim marks cleared.
+    const Pixmap* p = page.pixmap();
+    const bool sideways = orientation == 90 || orientation == 270;
+    const int w = sideways ? p->height : p->width, h = sideways ? p->width : p->height;
+    std::vector<uint8_t> upright;
+    try {
+        upright.resize(static_cast<size_t>(w) * h);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory for the upright page");
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const PagePoint at = upright_to_image({x, y}, orientation, w, h);
+            upright[static_cast<size_t>(y) * w + x] = p->data[static_cast<size_t>(at.y) * p->width + at.x] & 0xF8;
+        }
+    page.image.pixels = std::move(upright);
+    page.image.pixmap = Pixmap{page.image.pixels.data(), w, h, 1};
+    page.orientation = orientation;
+    list_free(&page.boxes, free_box);
+    list_init(&page.boxes);
+    page.stats = PageStats{};
+    return {};
+}
