@@ -46,10 +46,16 @@ constexpr const char* usage =
     "  --part X,Y,W,H  read only the rectangle of W x H pixels whose top left corner\n"
     "                  is at column X, row Y (0-based) of the first page of each file\n"
     "  --barcodes      print only the bar codes, one per line\n"
-    "  --hocr          print hOCR (XHTML): pages, lines and words with their boxes\n"
-    "                  and confidences, and the bar codes\n"
-    "  --tsv           print a table of words: page, line, word, left, top, width,\n"
-    "                  height, conf, text (tab-separated, one header line)\n"
+    "  --layout auto|plain|blocks\n"
+    "                  the order of the text: auto (default) reads the page's\n"
+    "                  layout, turned pages set upright, pictures set apart,\n"
+    "                  columns and side boxes one after the other; plain reads\n"
+    "                  every text line across the whole page, top to bottom;\n"
+    "                  blocks is the older block cut (-m 4)\n"
+    "  --hocr          print hOCR (XHTML): pages, blocks, paragraphs, lines and\n"
+    "                  words with their boxes and confidences, pictures, bar codes\n"
+    "  --tsv           print a table of words: page, block, par, line, word, left,\n"
+    "                  top, width, height, conf, text (tab-separated, a header line)\n"
     "  -j N            read N files at once (default: the number of cores)\n"
     "  -r DIR          read every image file under the folder DIR\n"
     "  -i FILE         input file (the same as giving FILE)\n"
@@ -64,8 +70,9 @@ constexpr const char* usage =
     "  -s N        width of a word space in pixels (0: estimated)\n"
     "  -d N        components up to this size are dust (-1: estimated)\n"
     "  -n 1        read digits only\n"
-    "  -m BITS     mode bits, OR-ed: 4 text blocks, 8 unknown marker, 16 no splitting,\n"
-    "              32 no context correction, 64 shape groups, 256 no box recognition,\n"
+    "  -m BITS     mode bits, OR-ed: 4 older block cut, 8 unknown marker, 16 no\n"
+    "              splitting, 32 no context correction, 64 shape groups, 256 no box\n"
+    "              recognition, 512 the page's layout (as --layout auto),\n"
     "              2 character database, 130 database learning\n"
     "  -C CHARS    admit only these characters (ranges such as a-z allowed)\n"
     "  -p DIR      character database directory, ending in / (default ./db/); with\n"
@@ -161,6 +168,14 @@ bool parse_rectangle(const std::string& text, inkread::Box& r) {
         from = comma + 1;
     }
     return true;
+}
+
+// "auto", "plain" or "blocks".
+std::optional<inkread::Layout> layout_named(const std::string& name) {
+    if (name == "auto") return inkread::Layout::automatic;
+    if (name == "plain") return inkread::Layout::plain;
+    if (name == "blocks") return inkread::Layout::blocks;
+    return std::nullopt;
 }
 
 constexpr int max_workers = 256;
@@ -278,6 +293,13 @@ int parse_command_line(int argc, char** argv, Request& request) {
             inkread::Box part;
             if (!parse_rectangle(value, part)) return usage_error("--part needs X,Y,W,H, got \"" + value + "\"");
             request.part = part;
+            continue;
+        }
+        if (a == "--layout" || a.rfind("--layout=", 0) == 0) {
+            const std::string value = a.size() > 8 ? a.substr(9) : i + 1 < argc ? argv[++i] : "";
+            const std::optional<inkread::Layout> layout = layout_named(value);
+            if (!layout) return usage_error("--layout needs auto, plain or blocks, got \"" + value + "\"");
+            request.options.layout = *layout;
             continue;
         }
         if (a.size() < 2 || a[0] != '-') {

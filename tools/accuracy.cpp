@@ -14,15 +14,26 @@
 //
 // --chars keeps the older glyph test: lines of random words made of the given
 // characters, compared without blanks.
+//
+// The layout pages (--text layout, or single kinds such as columns2) are whole
+// pages of columns, pictures, side boxes, drawings, running heads, turned
+// pages and tables, read with the layout mode bit (0x200) added to the option
+// vector; --mode replaces those bits (0 reads them in the plain order, 4 with
+// the block cut). Reading order counts in their CER; the share of expected
+// words found in the read text, each word as often as expected, does not.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/options.h"
 #include "inkread.h"
+#include "layout_pages.h"
 #include "render.h"
 #include "batch.h"
 #include "texts.h"
@@ -36,9 +47,10 @@ constexpr int words_per_line = 6;      // words (or numbers) per line of the --c
 constexpr unsigned default_seed = 7;   // fixed, so that runs are comparable
 constexpr int shown_confusions = 40;   // lines of the confusion list
 
-struct Options {
+// What the command line asks of this tool.
+struct ToolOptions {
     std::string chars;                 // --chars: the word-grid page of these characters
-    std::vector<std::string> kinds;    // prose, digits, symbols, real
+    std::vector<std::string> kinds;    // prose, digits, symbols, real, layout or a layout kind
     std::vector<int> sizes;            // empty: each kind's own sizes
     std::vector<std::string> conditions = {"clean", "degraded"};
     std::string font;                  // only this font when set
@@ -48,13 +60,14 @@ struct Options {
     int jobs = 2;
     bool show = false;                 // print the expected and the read text
     std::string errors_file;           // --errors: every page's edits, one line each, for comparing two runs
+    int layout_mode = mode_layout;     // --mode: the mode bits added for the layout pages
 };
 
 // Where the real pages lie beside the repository: next to the main checkout,
 // or two levels up from a worktree.
 const char* const default_real_dirs[] = {"/../shared/samples/real-pages", "/../../shared/samples/real-pages"};
 
-std::string real_pages_dir(const Options& o) {
+std::string real_pages_dir(const ToolOptions& o) {
     if (!o.real_dir.empty()) return o.real_dir;
     for (const char* d : default_real_dirs) {
         const std::string dir = std::string(INKREAD_SOURCE_DIR) + d;
@@ -66,16 +79,19 @@ std::string real_pages_dir(const Options& o) {
     return std::string(INKREAD_SOURCE_DIR) + default_real_dirs[0];
 }
 
-// One page to read: rendered (font, size, condition) or a real file.
+// One page to read: rendered (font, size, condition), a layout page or a real file.
 struct Page {
     std::string kind, font, condition;
     int size = 0;
     const char* font_path = nullptr;
+    bool layout = false;               // a layout page of the kind, made when it is read
+    unsigned seed = 0;                 // the layout page's seed
     std::vector<std::string> lines;    // expected text, one string per line
     std::string file;                  // a real page read through the library
     std::string expected_file;         // its expected text
     // Results.
     std::u32string expected, read;
+    long words = 0, words_found = 0;   // expected words, and those found in the read text
     bool failed = false;
     std::string failure;
 };
@@ -223,16 +239,6 @@ std::string shown(char32_t c) {
     return u32_to_utf8(std::u32string(1, c));
 }
 
-// Degrades a rendered page like a poor scan; the seed varies the details.
-GreyPage degrade(const GreyPage& page, unsigned seed) {
-    const double skew = (seed % 2 == 0 ? 1 : -1) * (0.4 + 0.1 * (seed % 5));  // 0.4 to 0.8 degrees
-    GreyPage p = rotate_page(page, skew);
-    p = blur_page(p, 0.6);
-    p = lower_contrast(p, 60, 225);
-    p = add_noise(p, 14, seed);
-    return add_specks(p, 30, seed + 1);
-}
-
 std::vector<int> parse_sizes(const std::string& list) {
     std::vector<int> sizes;
     for (size_t p = 0; p < list.size();) {
@@ -255,7 +261,11 @@ std::vector<std::string> parse_list(const std::string& list) {
     return items;
 }
 
-bool parse_options(int argc, char** argv, Options& o) {
+bool is_layout_kind(const std::string& kind) {
+    return std::find(std::begin(layout_kinds), std::end(layout_kinds), kind) != std::end(layout_kinds);
+}
+
+bool parse_options(int argc, char** argv, ToolOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
@@ -282,15 +292,22 @@ bool parse_options(int argc, char** argv, Options& o) {
             o.jobs = std::clamp(std::atoi(argv[++i]), 1, 64);
         } else if (a == "--errors" && has_value) {
             o.errors_file = argv[++i];
+        } else if (a == "--mode" && has_value) {
+            char* end = nullptr;
+            const long bits = std::strtol(argv[++i], &end, 0);
+            if (end == argv[i] || *end != '\0' || bits < 0 || bits > 0xFFFF) return false;
+            o.layout_mode = static_cast<int>(bits);
         } else if (a == "--show") {
             o.show = true;
         } else {
             return false;
         }
     }
-    if (o.chars.empty() && o.kinds.empty()) o.kinds = {"prose", "prose2", "digits", "digits2", "symbols", "real"};
+    if (o.chars.empty() && o.kinds.empty())
+        o.kinds = {"prose", "prose2", "digits", "digits2", "symbols", "real", "layout"};
     for (const std::string& k : o.kinds)
-        if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "symbols" && k != "real")
+        if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "symbols" && k != "real" &&
+            k != "layout" && !is_layout_kind(k))
             return false;
     for (const std::string& c : o.conditions)
         if (c != "clean" && c != "degraded" && c != "bilevel") return false;
@@ -298,7 +315,7 @@ bool parse_options(int argc, char** argv, Options& o) {
 }
 
 // The pages of a run, in the order they are reported.
-std::vector<Page> plan(const Options& o) {
+std::vector<Page> plan(const ToolOptions& o) {
     std::vector<Page> pages;
     auto rendered = [&](const std::string& kind, const std::vector<std::string>& lines, std::vector<int> sizes,
                         const std::vector<std::string>& conditions) {
@@ -321,6 +338,23 @@ std::vector<Page> plan(const Options& o) {
         if (kind == "prose2") rendered("prose2", texts::prose2(), {20, 30, 40, 50}, o.conditions);
         if (kind == "digits2") rendered("digits2", texts::digits2(), {20, 30, 40, 50}, o.conditions);
         if (kind == "symbols") rendered("symbols", texts::symbols(), {24, 40}, {"clean"});
+        if (kind == "layout" || is_layout_kind(kind)) {
+            // Each page's text follows from its font and size (see layout_seed).
+            std::vector<int> sizes = o.sizes.empty() ? std::vector<int>{24, 36} : o.sizes;
+            for (const char* name : layout_kinds) {
+                if (kind != "layout" && kind != name) continue;
+                for (const std::string& condition : o.conditions)
+                    for (size_t f = 0; f < std::size(test_fonts); ++f) {
+                        if (!o.font.empty() && o.font != test_fonts[f].name) continue;
+                        for (int size : sizes) {
+                            Page p;
+                            p.kind = name, p.font = test_fonts[f].name, p.font_path = test_fonts[f].path;
+                            p.size = size, p.condition = condition, p.layout = true, p.seed = layout_seed(f, size);
+                            pages.push_back(p);
+                        }
+                    }
+            }
+        }
         if (kind == "real") {
             // Both scans of the paragraph share its text.
             for (const char* name : {"phototest.tif", "phototest_2.tif"}) {
@@ -364,9 +398,36 @@ std::string run_peer(const std::string& peer, const std::string& file) {
     return text;
 }
 
+// The words of a compared text (separated by blanks and line ends), and how
+// often each occurs.
+std::map<std::u32string, long> word_counts(const std::u32string& text) {
+    std::map<std::u32string, long> counts;
+    std::u32string word;
+    for (char32_t c : text + U' ') {
+        if (c != U' ' && c != U'\n') {
+            word += c;
+        } else if (!word.empty()) {
+            ++counts[word];
+            word.clear();
+        }
+    }
+    return counts;
+}
+
+// Counts the page's expected words and those found in the read text: a word
+// expected n times and read m times counts min(n, m) times, wherever it stands.
+void count_words(Page& p) {
+    const std::map<std::u32string, long> expected = word_counts(p.expected), read = word_counts(p.read);
+    for (const auto& [word, n] : expected) {
+        p.words += n;
+        const auto r = read.find(word);
+        if (r != read.end()) p.words_found += std::min(n, r->second);
+    }
+}
+
 // Reads one page: a rendered page through engine_run on a temporary PGM
 // (UTF-8 out, unknown characters marked), a real page through OCR.
-void read_page(Page& p, const Options& o) {
+void read_page(Page& p, const ToolOptions& o) {
     std::string expected_text, read_text;
     if (!p.file.empty()) {
         bool ok = false;
@@ -396,10 +457,25 @@ void read_page(Page& p, const Options& o) {
         if (read_text.rfind("#ERROR", 0) == 0) p.failed = true, p.failure = read_text;
         return;
     }
-    RenderOptions r;
-    r.pixel_size = p.size;
-    GreyPage page = render_text(p.font_path, p.lines, r).page;
-    if (p.condition == "degraded") page = degrade(page, static_cast<unsigned>(p.size * 7 + p.font.size()));
+    GreyPage page;
+    unsigned degrade_seed = static_cast<unsigned>(p.size * 7 + p.font.size());
+    if (p.layout) {
+        try {
+            LayoutPage made = make_layout_page(p.kind, p.font_path, p.size, p.seed);
+            page = std::move(made.page);
+            p.lines = std::move(made.lines);
+        } catch (const std::exception& e) {
+            p.failed = true;
+            p.failure = e.what();
+            return;
+        }
+        degrade_seed = layout_degrade_seed(p.seed);
+    } else {
+        RenderOptions r;
+        r.pixel_size = p.size;
+        page = render_text(p.font_path, p.lines, r).page;
+    }
+    if (p.condition == "degraded") page = degrade_page(page, degrade_seed);
     if (p.condition == "bilevel") page = dither_page(page);
     const std::string path = make_temp_file(".pgm");
     write_pgm_file(path, page);
@@ -409,10 +485,13 @@ void read_page(Page& p, const Options& o) {
     if (!o.peer.empty()) {
         p.read = comparable(utf8_to_u32(run_peer(o.peer, path)), blanks);
         std::remove(path.c_str());
+        count_words(p);
         return;
     }
-    std::string arg0 = "accuracy", mode = "-m", unknown = "8", format = "-f", utf8 = "UTF8", file = path;
-    char* argv[] = {arg0.data(), mode.data(), unknown.data(), format.data(), utf8.data(), file.data()};
+    const int mode_bits = mode_unknown_marker | (p.layout ? o.layout_mode : 0);
+    std::string arg0 = "accuracy", mode = "-m", bits = std::to_string(mode_bits), format = "-f", utf8 = "UTF8",
+                file = path;
+    char* argv[] = {arg0.data(), mode.data(), bits.data(), format.data(), utf8.data(), file.data()};
     char* out = nullptr;
     const int status = engine_run(6, argv, &out);
     std::remove(path.c_str());
@@ -424,6 +503,7 @@ void read_page(Page& p, const Options& o) {
         return;
     }
     p.read = comparable(utf8_to_u32(read_text), blanks);
+    count_words(p);
 }
 
 std::string confusion_list(const std::map<Confusion, int>& confusions, size_t limit, const char* separator) {
@@ -443,58 +523,89 @@ double rate(long errors, long chars) { return chars == 0 ? 0.0 : 100.0 * static_
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
+    ToolOptions o;
     if (!parse_options(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: accuracy [--text prose,prose2,digits,digits2,symbols,real] [--chars CHARS] [--sizes 20,30,40,50]\n"
-                     "                [--conditions clean,degraded,bilevel] [--font NAME] [--count CHARS] [--real DIR]\n"
-                     "                [--peer ocrad|tesseract] [--jobs N] [--show] [--errors FILE]\n");
+                     "usage: accuracy [--text prose,prose2,digits,digits2,symbols,real,layout] [--chars CHARS]\n"
+                     "                [--sizes 20,30,40,50] [--conditions clean,degraded,bilevel] [--font NAME]\n"
+                     "                [--count CHARS] [--real DIR] [--peer ocrad|tesseract] [--mode BITS] [--jobs N]\n"
+                     "                [--show] [--errors FILE]\n"
+                     "layout kinds (each also a --text of its own):");
+        for (const char* kind : layout_kinds) std::fprintf(stderr, " %s", kind);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     std::vector<Page> pages = plan(o);
 
-    // Pages are read by o.jobs threads.
-    run_in_order<bool>(
-        pages.size(), o.jobs, [&](size_t i) { return read_page(pages[i], o), true; }, [](size_t, bool&) {});
+    // Pages are read and scored by o.jobs threads (aligning the thousands of
+    // characters of a whole page takes a good part of its time).
+    std::vector<Score> scores(pages.size());
+    run_in_order<Score>(
+        pages.size(), o.jobs,
+        [&](size_t i) {
+            read_page(pages[i], o);
+            return pages[i].failed ? Score{} : score(pages[i].expected, pages[i].read, o.count);
+        },
+        [&](size_t i, Score& s) { scores[i] = std::move(s); });
 
     struct Sum {
         long chars = 0, errors = 0;
+        long words = 0, words_found = 0;
+        bool layout = false;
     };
-    std::map<std::string, Sum> sums;  // by kind and condition
+    std::map<std::string, Sum> sums;         // by kind and condition
+    std::map<std::string, Sum> layout_sums;  // the layout pages by condition, and all of them
     std::map<Confusion, int> all_confusions;
     FILE* edits_out = o.errors_file.empty() ? nullptr : std::fopen(o.errors_file.c_str(), "w");
-    std::printf("%-8s %-16s %4s %-9s %6s %6s %7s  %s\n", "text", "font", "px", "condition", "chars", "errors", "CER %",
-                "confusions (expected->read:count)");
-    for (const Page& p : pages) {
+    std::printf("%-15s %-16s %4s %-9s %6s %6s %7s  %s\n", "text", "font", "px", "condition", "chars", "errors", "CER %",
+                "confusions (expected->read:count); layout pages: words found %");
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Page& p = pages[i];
         if (p.failed) {
-            std::printf("%-8s %-16s %4d %-9s  failed: %s\n", p.kind.c_str(), p.font.c_str(), p.size, p.condition.c_str(),
+            std::printf("%-15s %-16s %4d %-9s  failed: %s\n", p.kind.c_str(), p.font.c_str(), p.size, p.condition.c_str(),
                         p.failure.c_str());
             continue;
         }
-        const Score s = score(p.expected, p.read, o.count);
+        const Score& s = scores[i];
         std::map<Confusion, int> confusions;
         for (const Confusion& e : s.edits) ++confusions[e], ++all_confusions[e];
         if (edits_out != nullptr)
             for (const auto& [c, n] : confusions)
                 std::fprintf(edits_out, "%s\t%s\t%d\t%s\t%s\t%s\t%d\n", p.kind.c_str(), p.font.c_str(), p.size,
                              p.condition.c_str(), shown(c.first).c_str(), shown(c.second).c_str(), n);
-        std::printf("%-8s %-16s %4d %-9s %6ld %6zu %7.2f %s\n", p.kind.c_str(), p.font.c_str(), p.size,
+        char found[32] = "";
+        if (p.layout) std::snprintf(found, sizeof found, " words %6.2f", rate(p.words_found, p.words));
+        std::printf("%-15s %-16s %4d %-9s %6ld %6zu %7.2f%s %s\n", p.kind.c_str(), p.font.c_str(), p.size,
                     p.condition.c_str(), s.chars, s.edits.size(), rate(static_cast<long>(s.edits.size()), s.chars),
-                    confusion_list(confusions, 8, " ").c_str());
+                    found, confusion_list(confusions, 8, " ").c_str());
         if (o.show) std::printf("  expected:\n%s\n  read:\n%s\n", u32_to_utf8(p.expected).c_str(), u32_to_utf8(p.read).c_str());
-        Sum& sum = sums[p.kind + " " + p.condition];
-        sum.chars += s.chars;
-        sum.errors += static_cast<long>(s.edits.size());
+        for (Sum* sum : {&sums[p.kind + " " + p.condition], p.layout ? &layout_sums["layout " + p.condition] : nullptr,
+                         p.layout ? &layout_sums["layout (all)"] : nullptr}) {
+            if (sum == nullptr) continue;
+            sum->chars += s.chars;
+            sum->errors += static_cast<long>(s.edits.size());
+            sum->words += p.words;
+            sum->words_found += p.words_found;
+            sum->layout = p.layout;
+        }
     }
     if (edits_out != nullptr) std::fclose(edits_out);
-    std::printf("\nsummary (CER %%):\n");
-    long chars = 0, errors = 0;
+    std::printf("\nsummary (CER %%; layout pages also the share of expected words found):\n");
+    auto print_sum = [](const std::string& name, const Sum& sum) {
+        std::printf("  %-26s %7.2f  (%ld of %ld)", name.c_str(), rate(sum.errors, sum.chars), sum.errors, sum.chars);
+        if (sum.layout)
+            std::printf("  words found %6.2f (%ld of %ld)", rate(sum.words_found, sum.words), sum.words_found,
+                        sum.words);
+        std::printf("\n");
+    };
+    Sum all;
     for (const auto& [name, sum] : sums) {
-        std::printf("  %-18s %7.2f  (%ld of %ld)\n", name.c_str(), rate(sum.errors, sum.chars), sum.errors, sum.chars);
-        chars += sum.chars;
-        errors += sum.errors;
+        print_sum(name, sum);
+        all.chars += sum.chars;
+        all.errors += sum.errors;
     }
-    std::printf("  %-18s %7.2f  (%ld of %ld)\n", "all", rate(errors, chars), errors, chars);
+    for (const auto& [name, sum] : layout_sums) print_sum(name, sum);
+    print_sum("all", all);
     std::printf("\nconfusions over all pages (expected -> read, count):%s\n",
                 confusion_list(all_confusions, shown_confusions, "\n  ").c_str());
     return 0;

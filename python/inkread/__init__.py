@@ -7,6 +7,9 @@
         print(word.text, word.box, word.confidence)
     for code in page.barcodes:
         print(code.symbology, code.data, code.box)
+    for block in page.blocks:                  # in reading order
+        for paragraph in block.paragraphs:
+            print(block.kind, [line.text for line in block.lines[paragraph.first_line : paragraph.end_line]])
 
 The readers, named as in the C++ interface:
     read(source)                 one page: a numpy array of uint8 (H x W grey or
@@ -24,20 +27,43 @@ Any format the DevIL library reads is accepted: PNG, JPEG, TIFF, GIF, BMP,
 PCX, PNM, ... The engine runs without the GIL, so threads read pages in
 parallel. Failures raise inkread.Error with the message the inkread tool prints.
 
+A Page has its text, width and height, lines, words and bar codes, its
+blocks in reading order (kind "text", "picture" or "barcode", box, a text
+block's lines and paragraphs, a bar-code block's codes) and the orientation
+of its text: 0, 90, 180 or 270 degrees counter-clockwise. Every box is
+(x, y, width, height) on the image as given.
+
 Options (keywords of every reader):
     threshold   grey threshold of ink, 0 (default) computes it from the page
     digits_only read only digits
     characters  admit only these characters, ranges such as "a-z" allowed
     mode        the engine's mode bits (see the inkread tool's -m)
     database    the character database's folder, for mode bit 2
+    layout      the order of the text: "auto" (default) reads the page's layout
+                (turned pages set upright, pictures set apart, columns and side
+                boxes one after the other), "plain" every text line across the
+                whole page, "blocks" the older block cut (mode bit 4); another
+                value raises ValueError
 """
 import os as _os
 import warnings as _warnings
 
-from ._inkread import Barcode, Error, Line, Page, Word
+from ._inkread import Barcode, Block, Error, Line, Page, Paragraph, Word
 from . import _inkread
 
-__all__ = ["read", "read_file", "read_bytes", "read_file_part", "Page", "Line", "Word", "Barcode", "Error"]
+__all__ = [
+    "read",
+    "read_file",
+    "read_bytes",
+    "read_file_part",
+    "Page",
+    "Block",
+    "Paragraph",
+    "Line",
+    "Word",
+    "Barcode",
+    "Error",
+]
 
 
 def _pages(source, options):

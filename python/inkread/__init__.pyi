@@ -1,5 +1,5 @@
 import os
-from typing import Any, Union
+from typing import Any, Literal, Union
 
 Box = tuple[int, int, int, int]  # x, y, width, height
 
@@ -29,6 +29,26 @@ class Barcode:
     @property
     def box(self) -> Box: ...
 
+class Paragraph:
+    @property
+    def box(self) -> Box: ...
+    @property
+    def first_line(self) -> int: ...
+    @property
+    def end_line(self) -> int: ...
+
+class Block:
+    @property
+    def kind(self) -> Literal["text", "picture", "barcode"]: ...
+    @property
+    def box(self) -> Box: ...
+    @property
+    def lines(self) -> list[Line]: ...
+    @property
+    def paragraphs(self) -> list[Paragraph]: ...
+    @property
+    def barcodes(self) -> list[Barcode]: ...
+
 class Page:
     @property
     def text(self) -> str: ...
@@ -42,6 +62,12 @@ class Page:
     def words(self) -> list[Word]: ...
     @property
     def barcodes(self) -> list[Barcode]: ...
+    @property
+    def blocks(self) -> list[Block]: ...
+    @property
+    def orientation(self) -> int: ...
+
+Layout = Literal["auto", "plain", "blocks"]
 
 Source = Union[str, os.PathLike[str], bytes, bytearray, memoryview, Any]
 
@@ -53,6 +79,7 @@ def read(
     characters: str = ...,
     mode: int = ...,
     database: str = ...,
+    layout: Layout = ...,
 ) -> Page: ...
 def read_file(
     path: Union[str, os.PathLike[str]],
@@ -62,6 +89,7 @@ def read_file(
     characters: str = ...,
     mode: int = ...,
     database: str = ...,
+    layout: Layout = ...,
 ) -> list[Page]: ...
 def read_bytes(
     data: Union[bytes, bytearray, memoryview],
@@ -71,6 +99,7 @@ def read_bytes(
     characters: str = ...,
     mode: int = ...,
     database: str = ...,
+    layout: Layout = ...,
 ) -> list[Page]: ...
 def read_file_part(
     path: Union[str, os.PathLike[str]],
@@ -81,6 +110,7 @@ def read_file_part(
     characters: str = ...,
     mode: int = ...,
     database: str = ...,
+    layout: Layout = ...,
 ) -> Page: ...
 def read_pages(
     source: Source,
@@ -90,4 +120,5 @@ def read_pages(
     characters: str = ...,
     mode: int = ...,
     database: str = ...,
+    layout: Layout = ...,
 ) -> list[Page]: ...

@@ -1,6 +1,7 @@
 """The Python package on pages rendered here with PIL and the Debian fonts."""
 import io
 import os
+import pickle
 import shutil
 import subprocess
 import tempfile
@@ -26,6 +27,27 @@ def render(lines=LINES, size=36, font=SANS):
     draw = ImageDraw.Draw(page)
     for i, line in enumerate(lines):
         draw.text((size, size // 2 + i * height), line, font=face, fill=0)
+    return page
+
+
+# Two columns of eight lines whose gutter makes the older block cut (mode bit
+# 4) read them one after the other, while the plain order reads across both.
+LEFT = ["Many small words", "stand in this", "left column of", "the page and",
+        "make short lines", "that end before", "the wide gap", "in the middle"]
+RIGHT = ["The right column", "holds more lines", "of plain words", "that a reader",
+         "takes after the", "first column is", "done with all", "of its lines"]
+
+
+def two_columns(size=20):
+    face = ImageFont.truetype(SANS, size)
+    left = render(LEFT, size)
+    right = render(RIGHT, size)
+    ink_end = size + max(face.getbbox(line)[2] for line in LEFT)
+    ink_start = size + min(face.getbbox(line)[0] for line in RIGHT)
+    x = ink_end + 11 * size // 5 - ink_start
+    page = Image.new("L", (x + right.width, max(left.height, right.height)), 255)
+    page.paste(left, (0, 0))
+    page.paste(right, (x, 0))
     return page
 
 
@@ -127,6 +149,35 @@ class Sources(unittest.TestCase):
         for t in threads:
             t.join()
         self.assertEqual(results, serial)
+
+
+class Layout(unittest.TestCase):
+    def test_the_layout_keyword_chooses_the_engines_order(self):
+        page = two_columns()
+        plain = inkread.read(page, layout="plain").text
+        blocks = inkread.read(page, layout="blocks").text
+        self.assertNotEqual(plain, blocks)
+        # "auto" is mode bit 512, unless the mode asks for the older block cut.
+        self.assertEqual(inkread.read(page, layout="plain", mode=512).text, inkread.read(page).text)
+        self.assertEqual(inkread.read(page, mode=4).text, blocks)
+        for bad in ("columns", "", "AUTO"):
+            with self.assertRaises(ValueError):
+                inkread.read(page, layout=bad)
+
+    def test_blocks_paragraphs_and_orientation(self):
+        page = inkread.read(render())
+        self.assertEqual(page.orientation, 0)
+        self.assertEqual([b.kind for b in page.blocks], ["text"])
+        block = page.blocks[0]
+        self.assertEqual([line.text for line in block.lines], [line.text for line in page.lines])
+        self.assertEqual([(p.first_line, p.end_line) for p in block.paragraphs], [(0, 2)])
+        self.assertEqual(block.paragraphs[0].box, block.box)
+        # Pages reach Dask's workers and come back pickled.
+        again = pickle.loads(pickle.dumps(page))
+        self.assertEqual(again.orientation, page.orientation)
+        self.assertEqual([(b.kind, b.box, len(b.lines)) for b in again.blocks], [("text", block.box, 2)])
+        self.assertEqual([(p.box, p.first_line, p.end_line) for p in again.blocks[0].paragraphs],
+                         [(p.box, p.first_line, p.end_line) for p in block.paragraphs])
 
 
 @unittest.skipUnless(shutil.which("zint"), "zint draws the bar code")

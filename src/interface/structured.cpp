@@ -1,5 +1,5 @@
-// The C++ interface: pages read into text, lines, words and bar codes with
-// their places. The interface's options become the engine's field by field;
+// The C++ interface: pages read into text, lines, words, bar codes and blocks
+// with their places. The interface's options become the engine's field by field;
 // a page in memory goes straight to the engine, a file through DevIL page by
 // page, as the exported C functions read it. The text is what the tool
 // prints with the same encoding.
@@ -40,6 +40,22 @@ LearnInput learning_of(const front_end::Settings& s) {
     return LearnInput{s.answers, prompt_front_end, const_cast<front_end::Settings*>(&s)};
 }
 
+static_assert(static_cast<int>(inkread::BlockKind::text) == static_cast<int>(::BlockKind::text) &&
+                  static_cast<int>(inkread::BlockKind::picture) == static_cast<int>(::BlockKind::picture) &&
+                  static_cast<int>(inkread::BlockKind::barcode) == static_cast<int>(::BlockKind::barcode),
+              "the block kinds name the engine's in their order");
+
+// The mode bits the layout asks for besides the caller's own: the layout
+// read, unless the caller's mode asks for the older block cut.
+int layout_mode(Layout layout, int mode) {
+    switch (layout) {
+        case Layout::automatic: return (mode & mode_blocks) != 0 ? 0 : mode_layout;
+        case Layout::blocks: return mode_blocks;
+        case Layout::plain: return 0;
+    }
+    return 0;
+}
+
 // The engine's options for the interface's: the library's, filled field by
 // field, with what the thread's front-end settings add.
 ::Options engine_options(const Options& o) {
@@ -50,7 +66,7 @@ LearnInput learning_of(const front_end::Settings& s) {
     e.dust_size = o.dust_size;
     e.only_numbers = o.digits_only ? 1 : 0;
     if (!o.characters.empty()) e.char_filter = o.characters;
-    e.mode = o.mode;
+    e.mode = o.mode | layout_mode(o.layout, o.mode);
     if (!o.database.empty()) e.db_path = o.database;
     if (const front_end::Settings* s = front_end::thread_settings()) {
         e.verbose = s->verbose;
@@ -68,6 +84,7 @@ Page page_of(const std::string& engine_text, const PageLayout& layout) {
     page.text = replace_all(markers_to_brackets(replace_all(engine_text, unknown_marker, " ")), "\r\n", "\n");
     page.width = layout.width;
     page.height = layout.height;
+    page.orientation = layout.orientation;
     for (const LayoutLine& l : layout.lines) {
         Line line{l.text, box_of(l.box), {}};
         for (const LayoutWord& w : l.words) {
@@ -78,6 +95,14 @@ Page page_of(const std::string& engine_text, const PageLayout& layout) {
         page.lines.push_back(std::move(line));
     }
     for (const LayoutBarcode& b : layout.barcodes) page.barcodes.push_back(Barcode{b.data, b.symbology, box_of(b.box)});
+    for (const LayoutBlock& b : layout.blocks) {
+        Block block{static_cast<BlockKind>(b.kind), box_of(b.box), {}, {}, {}};
+        for (const int i : b.lines) block.lines.push_back(page.lines[static_cast<size_t>(i)]);
+        for (const LayoutParagraph& p : b.paragraphs)
+            block.paragraphs.push_back(Paragraph{box_of(p.box), p.first_line, p.end_line});
+        for (const int i : b.barcodes) block.barcodes.push_back(page.barcodes[static_cast<size_t>(i)]);
+        page.blocks.push_back(std::move(block));
+    }
     return page;
 }
 

@@ -123,7 +123,8 @@ TEST_F(BatchTest, HocrIsValidAndItsWordsLieOnTheirGlyphs) {
     const ToolResult hocr = run_tool("--hocr page.png page.png");
     ASSERT_EQ(hocr.status, 0) << hocr.err;
     write_bytes("page.hocr", hocr.out);
-    // Python's XML parser reads it, and lists the words with their boxes.
+    // Python's XML parser reads it, and lists the words with their boxes and
+    // the classes of the line, paragraph and block they lie in.
     const std::string script =
         "import sys, xml.dom.minidom as m\n"
         "d = m.parse(sys.argv[1])\n"
@@ -132,7 +133,8 @@ TEST_F(BatchTest, HocrIsValidAndItsWordsLieOnTheirGlyphs) {
         "for s in pages[0].getElementsByTagName('span'):\n"
         "    if s.getAttribute('class') == 'ocrx_word':\n"
         "        t = s.getAttribute('title').split(';')\n"
-        "        print(s.firstChild.data, t[0].split()[1:], t[1].split()[1])\n";
+        "        up = s.parentNode, s.parentNode.parentNode, s.parentNode.parentNode.parentNode\n"
+        "        print(s.firstChild.data, t[0].split()[1:], t[1].split()[1], *[e.getAttribute('class') for e in up])\n";
     write_bytes("check.py", script);
     std::string out;
     FILE* pipe = popen(("cd '" + work + "' && python3 check.py page.hocr").c_str(), "r");
@@ -149,9 +151,10 @@ TEST_F(BatchTest, HocrIsValidAndItsWordsLieOnTheirGlyphs) {
     size_t glyph = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         std::istringstream row(rows[i]);
-        std::string word, x0, y0, x1, y1;
-        row >> word >> x0 >> y0 >> x1 >> y1;
+        std::string word, x0, y0, x1, y1, confidence, line, paragraph, block;
+        row >> word >> x0 >> y0 >> x1 >> y1 >> confidence >> line >> paragraph >> block;
         EXPECT_EQ(word, words[i]);
+        EXPECT_EQ(line + " " + paragraph + " " + block, "ocr_line ocr_par ocr_carea");
         x0 = x0.substr(2, x0.size() - 3), y0 = y0.substr(1, y0.size() - 3), x1 = x1.substr(1, x1.size() - 3);
         y1 = y1.substr(1, y1.size() - 3);
         const int left = std::stoi(x0), top = std::stoi(y0), right = std::stoi(x1), bottom = std::stoi(y1);
@@ -172,18 +175,20 @@ TEST_F(BatchTest, TsvHasAHeaderAndARowPerWord) {
     ASSERT_EQ(tsv.status, 0) << tsv.err;
     const std::vector<std::string> rows = split(tsv.out, '\n');
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "page\tline\tword\tleft\ttop\twidth\theight\tconf\ttext");
+    EXPECT_EQ(rows[0], "page\tblock\tpar\tline\tword\tleft\ttop\twidth\theight\tconf\ttext");
     std::vector<std::string> words;
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> f = split(rows[i], '\t');
-        ASSERT_EQ(f.size(), 9u) << rows[i];
+        ASSERT_EQ(f.size(), 11u) << rows[i];
         if (f[0] != "1") continue;
-        words.push_back(f[8]);
-        const int left = std::stoi(f[3]), top = std::stoi(f[4]), width = std::stoi(f[5]), height = std::stoi(f[6]);
+        // Two lines set alike: one block, one paragraph.
+        EXPECT_EQ(f[1] + " " + f[2], "1 1") << rows[i];
+        words.push_back(f[10]);
+        const int left = std::stoi(f[5]), top = std::stoi(f[6]), width = std::stoi(f[7]), height = std::stoi(f[8]);
         EXPECT_TRUE(left >= 0 && top >= 0 && width > 0 && height > 0 && left + width <= page.page.width &&
                     top + height <= page.page.height);
-        EXPECT_GE(std::stoi(f[7]), 0);
-        EXPECT_LE(std::stoi(f[7]), 100);
+        EXPECT_GE(std::stoi(f[9]), 0);
+        EXPECT_LE(std::stoi(f[9]), 100);
     }
     EXPECT_EQ(words, words_of(run_tool("-f UTF8 a.png").out));
     EXPECT_EQ(split(rows.back(), '\t')[0], "2");  // the second file's page is page 2 of the run

@@ -1,5 +1,6 @@
 // The C++ interface: a page read from memory or from a file gives the text
-// the tool prints, and its words and bar codes with boxes on their glyphs.
+// the tool prints, its words and bar codes with boxes on their glyphs, and
+// its blocks; the layout asked for becomes the engine's mode bits.
 #include <IL/il.h>
 
 #include <algorithm>
@@ -180,6 +181,67 @@ TEST_F(StructuredTest, EveryPageOfAFileAndAPartOfOne) {
     const inkread::Page part = inkread::read_file_part(path("p1.pgm"), inkread::Box{0, 0, cut, one.page.height});
     EXPECT_EQ(part.width, cut);
     EXPECT_EQ(words_of(part.text), (std::vector<std::string>{"one", "three"}));
+}
+
+inkread::Image grey_image(const GreyPage& page) {
+    return inkread::Image::grey(page.pixels.data(), page.width, page.height);
+}
+
+struct LayoutCase {
+    inkread::Layout layout;
+    int mode;                 // the caller's own mode bits
+    const char* engine_mode;  // what the engine runs with
+};
+
+const LayoutCase layout_cases[] = {
+    {inkread::Layout::plain, 0, "0"},
+    {inkread::Layout::blocks, 0, "4"},
+    {inkread::Layout::automatic, 0, "512"},
+    {inkread::Layout::automatic, 4, "4"},  // the caller's bit 4 keeps asking for the older block cut
+    {inkread::Layout::plain, 4, "4"},      // plain adds nothing to the caller's bits
+};
+
+TEST_F(StructuredTest, TheLayoutBecomesTheEnginesModeBits) {
+    const GreyPage page = two_column_page(fonts::dejavu_sans, 20);
+    std::vector<std::string> texts;
+    for (const LayoutCase& c : layout_cases) {
+        SCOPED_TRACE(c.engine_mode);
+        inkread::Options options;
+        options.layout = c.layout;
+        options.mode = c.mode;
+        options.encoding = inkread::Encoding::latin1;
+        texts.push_back(inkread::read(grey_image(page), options).text);
+        const EngineResult engine = run_engine_on(page, {"-m", c.engine_mode});
+        ASSERT_EQ(engine.status, INKREAD_OK);
+        EXPECT_EQ(texts.back(), replace_all(markers_to_brackets(replace_all(engine.text, "#&*!@", " ")), "\r\n", "\n"));
+    }
+    EXPECT_NE(texts[0], texts[1]) << "the page does not tell the plain order from the block cut";
+}
+
+TEST_F(StructuredTest, ThePagesLinesFormItsTextBlockAndParagraph) {
+    const RenderedPage r = rendered_prose();
+    for (const inkread::Layout layout : {inkread::Layout::automatic, inkread::Layout::plain}) {
+        inkread::Options options;
+        options.layout = layout;
+        const inkread::Page page = inkread::read(grey_image(r.page), options);
+        EXPECT_EQ(page.orientation, 0);
+        ASSERT_EQ(page.blocks.size(), 1u);
+        const inkread::Block& block = page.blocks[0];
+        EXPECT_EQ(block.kind, inkread::BlockKind::text);
+        ASSERT_EQ(block.lines.size(), page.lines.size());
+        for (size_t i = 0; i < block.lines.size(); ++i) {
+            EXPECT_EQ(block.lines[i].text, page.lines[i].text);
+            const inkread::Box& b = block.box;
+            const inkread::Box& l = block.lines[i].box;
+            EXPECT_TRUE(b.x <= l.x && l.x + l.width <= b.x + b.width && b.y <= l.y && l.y + l.height <= b.y + b.height);
+        }
+        // Two lines set alike are one paragraph, as large as the block.
+        ASSERT_EQ(block.paragraphs.size(), 1u);
+        EXPECT_EQ(block.paragraphs[0].first_line, 0);
+        EXPECT_EQ(block.paragraphs[0].end_line, 2);
+        EXPECT_EQ(block.paragraphs[0].box.width, block.box.width);
+        EXPECT_EQ(block.paragraphs[0].box.height, block.box.height);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The inkread tool over the library interface: any image format, rectangles,
-// bar codes only, several files, the engine's options passed through.
+// bar codes only, several files, the engine's options and the layout passed
+// through; its hOCR and TSV on pages made by hand.
 #include <IL/il.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "formats.h"
 #include "interface_fixture.h"
 
 namespace {
@@ -25,15 +27,19 @@ GreyPage page_of(const std::string& text) {
 TEST_F(ToolTest, HelpDocumentsTheToolOptions) {
     const ToolResult help = run_tool("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"Usage: inkread", "--part X,Y,W,H", "--barcodes", "PNG", "JPEG", "TIFF", "GIF", "BMP",
-                             "PCX", "PNM", "multi-page", "* * *", "standard input", "-f FORMAT", "exit status is 1"})
+    for (const char* word : {"Usage: inkread", "--part X,Y,W,H", "--barcodes", "--layout auto|plain|blocks", "PNG",
+                             "JPEG", "TIFF", "GIF", "BMP", "PCX", "PNM", "multi-page", "* * *", "standard input",
+                             "-f FORMAT", "exit status is 1"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
 TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     const std::string png = save_with_devil(page_of("Tool 42"), IL_PNG, "page.png");
     const std::string pgm = save_pgm(page_of("Tool 42"), "page.pgm");
-    const std::string want = markers_to_brackets(recognise_image(png.c_str(), -1, library_options()).text);
+    // The tool reads the layout unless asked otherwise: the library with mode bit 512.
+    Options options = library_options();
+    options.mode = mode_layout;
+    const std::string want = markers_to_brackets(recognise_image(png.c_str(), -1, options).text);
 
     const ToolResult one = run_tool("page.png");
     EXPECT_EQ(one.status, 0) << one.err;
@@ -46,8 +52,7 @@ TEST_F(ToolTest, ReadsImagesLikeTheLibrary) {
     EXPECT_EQ(piped.out, printed(want));
 
     // Engine options reach the engine.
-    Options options = library_options();
-    options.mode = 264;
+    options.mode = 264 | mode_layout;
     options.out_format = format_utf8;
     const ToolResult with_options = run_tool("-m 264 -f UTF8 page.png");
     EXPECT_EQ(with_options.status, 0) << with_options.err;
@@ -142,6 +147,134 @@ TEST_F(ToolTest, OutputAndMessagesToFiles) {
     EXPECT_EQ(redirected.out, "");
     EXPECT_EQ(read_file(path("out.txt")), "==> a.png <==\n" + direct.out);
     EXPECT_EQ(read_file(path("err.txt")), "inkread: missing.png: Failed to load image: could not open file\n");
+}
+
+struct LayoutOption {
+    const char* options;
+    const char* engine_mode;  // the -m the engine runs with
+};
+
+const LayoutOption layout_options[] = {
+    {"", "512"}, {"--layout auto", "512"}, {"--layout=plain", "0"}, {"--layout blocks", "4"}, {"-m 4", "4"},
+};
+
+TEST_F(ToolTest, TheLayoutOptionChoosesTheEnginesOrder) {
+    const std::string page = save_pgm(two_column_page(fonts::dejavu_sans, 20), "columns.pgm");
+    for (const LayoutOption& c : layout_options) {
+        SCOPED_TRACE(c.options);
+        const ToolResult r = run_tool(std::string(c.options) + " columns.pgm");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const EngineResult engine = run_engine({"-m", c.engine_mode, page});
+        EXPECT_EQ(r.out, printed(markers_to_brackets(replace_all(engine.text, "#&*!@", " "))));
+    }
+    for (const char* bad : {"--layout columns", "--layout=", "--layout"}) {
+        const ToolResult r = run_tool("columns.pgm " + std::string(bad));
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("--layout needs auto, plain or blocks"), std::string::npos) << bad << ": " << r.err;
+    }
+}
+
+// ---- hOCR and TSV of a page made by hand ----
+
+inkread::Line line_of(const std::string& word, int x, int y) {
+    return inkread::Line{word, {x, y, 30, 10}, {inkread::Word{word, {x, y, 30, 10}, 90}}};
+}
+
+// Two text blocks (the first of two paragraphs, the second of one line)
+// with a picture between them, a bar-code block, and a bar code in no block
+// that comes first in the page's list.
+inkread::Page page_with_blocks(int orientation) {
+    inkread::Page page;
+    page.width = 400;
+    page.height = 300;
+    page.orientation = orientation;
+    const inkread::Barcode code{"123", "Code128", {200, 150, 80, 40}}, loose{"9", "EAN8", {300, 250, 50, 30}};
+    page.barcodes = {loose, code};
+    using Kind = inkread::BlockKind;
+    page.blocks = {
+        {Kind::text,
+         {10, 10, 100, 60},
+         {line_of("one", 10, 10), line_of("two", 10, 30), line_of("three", 10, 50)},
+         {{{10, 10, 30, 10}, 0, 1}, {{10, 30, 30, 30}, 1, 3}},
+         {}},
+        {Kind::picture, {20, 100, 100, 80}, {}, {}, {}},
+        {Kind::text, {200, 10, 100, 30}, {line_of("four", 200, 10)}, {{{200, 10, 30, 10}, 0, 1}}, {}},
+        {Kind::barcode, {190, 140, 100, 60}, {}, {}, {code}},
+    };
+    for (const inkread::Block& b : page.blocks) page.lines.insert(page.lines.end(), b.lines.begin(), b.lines.end());
+    return page;
+}
+
+// The value of an attribute of a tag's text, "" when it has none.
+std::string attribute(const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(" " + name + "=\"");
+    if (at == std::string::npos) return "";
+    const size_t from = at + name.size() + 3;
+    return tag.substr(from, tag.find('"', from) - from);
+}
+
+// The elements of an XHTML fragment as "class:id{children}", read tag by tag;
+// a closing tag that closes no open element is named.
+std::string outline(const std::string& html) {
+    std::string out;
+    std::vector<std::string> open;
+    for (size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i)) {
+        const size_t end = html.find('>', i);
+        const std::string tag = html.substr(i + 1, end - i - 1);
+        i = end;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) return out + " unbalanced </" + tag + ">";
+            open.pop_back();
+            out += "}";
+            continue;
+        }
+        open.push_back(tag.substr(0, tag.find(' ')));
+        out += attribute(tag, "class") + ":" + attribute(tag, "id") + "{";
+    }
+    return open.empty() ? out : out + " unclosed";
+}
+
+TEST(ToolFormats, HocrNestsParagraphsInBlocksWithPicturesAndBarCodesInTheirPlaces) {
+    const inkread::Page page = page_with_blocks(0);
+    const std::string hocr = hocr_page(OutputPage{"a.png", 0, &page}, 1);
+    EXPECT_EQ(outline(hocr),
+              "ocr_page:page_1{"
+              "ocr_carea:block_1_1{"
+              "ocr_par:par_1_1{ocr_line:line_1_1{ocrx_word:word_1_1_1{}}}"
+              "ocr_par:par_1_2{ocr_line:line_1_2{ocrx_word:word_1_2_1{}}ocr_line:line_1_3{ocrx_word:word_1_3_1{}}}}"
+              "ocr_image:block_1_2{}"
+              "ocr_carea:block_1_3{ocr_par:par_1_3{ocr_line:line_1_4{ocrx_word:word_1_4_1{}}}}"
+              "ocr_float:block_1_4{ocrx_barcode:barcode_1_2{}}"
+              "ocrx_barcode:barcode_1_1{}}");
+    EXPECT_NE(hocr.find("<div class=\"ocr_image\" id=\"block_1_2\" title=\"bbox 20 100 120 180\"></div>"),
+              std::string::npos)
+        << hocr;
+    EXPECT_NE(hocr.find("<p class=\"ocr_par\" id=\"par_1_2\" title=\"bbox 10 30 40 60\">"), std::string::npos) << hocr;
+    EXPECT_NE(hocr.find("title=\"bbox 200 150 280 190; x_symbology Code128\">123</span>"), std::string::npos) << hocr;
+    // The header names every class the pages may hold.
+    for (const char* type : {"ocr_carea", "ocr_par", "ocr_image", "ocr_float"})
+        EXPECT_NE(hocr_head("1").find(type), std::string::npos) << type;
+}
+
+TEST(ToolFormats, HocrGivesTheTextAngleOfATurnedPage) {
+    for (const int orientation : {0, 90, 180, 270}) {
+        const inkread::Page page = page_with_blocks(orientation);
+        const std::string hocr = hocr_page(OutputPage{"a.png", 2, &page}, 3);
+        const std::string angle = orientation != 0 ? "; textangle " + std::to_string(orientation) : "";
+        EXPECT_EQ(hocr.substr(0, hocr.find('\n')),
+                  "  <div class=\"ocr_page\" id=\"page_3\" title=\"image &quot;a.png&quot;; bbox 0 0 400 300; "
+                  "ppageno 2" + angle + "\">");
+    }
+}
+
+TEST(ToolFormats, TsvNumbersTheBlockAndParagraphOfEveryWord) {
+    const inkread::Page page = page_with_blocks(0);
+    EXPECT_EQ(tsv_header(), "page\tblock\tpar\tline\tword\tleft\ttop\twidth\theight\tconf\ttext\n");
+    EXPECT_EQ(tsv_rows(OutputPage{"a.png", 0, &page}, 2),
+              "2\t1\t1\t1\t1\t10\t10\t30\t10\t90\tone\n"
+              "2\t1\t2\t2\t1\t10\t30\t30\t10\t90\ttwo\n"
+              "2\t1\t2\t3\t1\t10\t50\t30\t10\t90\tthree\n"
+              "2\t3\t3\t4\t1\t200\t10\t30\t10\t90\tfour\n");
 }
 
 }  // namespace
