@@ -3,7 +3,8 @@
 // neighbour of most letters tells whether lines run across the page or down
 // it. Which end is up follows from the letters' outline against their line:
 // in Latin print far more letters rise above the body of the line (capitals,
-// digits, b d f h k l t, the dots of i and j) than hang below it (g j p q y),
+// digits, b d f h k l t) than hang below it (g j p q y), so neighbours along
+// a line differ far more often at the top than at the bottom,
 // and a page turned half round shows the reverse.
 //
 //   find_orientation   from box rectangles alone
@@ -33,17 +34,16 @@ constexpr int neighbour_reach_sizes = 3;
 // at least this many letters vote.
 constexpr int turned_vote_factor = 2;
 constexpr int min_votes = 20;
-// A line of at least this many letters tells which way is up; a letter rises
-// above (or hangs below) its line when it passes the line's body by a
-// quarter of the body's height.
+// A line of at least this many letters tells which way is up; two
+// neighbours differ at the top (or bottom) when their tops lie more than a
+// quarter of the line's median height apart.
 constexpr int min_line_letters = 5;
 constexpr int body_parts = 4;
-constexpr int body_window = 9;  // letters over which a line's body is measured
-// A way up wins with at least this many letters rising above the body, and
-// half as many again as hang below it, and ten more. Upright prose shows
-// three to five times as many, a poor scan of it seldom under one and a half
-// times; a page of capitals, digits or signs tells nothing, and a page that
-// tells nothing stays as it is, even when its lines run down the page.
+// A way up wins with at least this many neighbours differing at the top,
+// and half as many again as differ at the bottom, and ten more. Upright
+// prose shows two to four times as many, a poor scan of a light face still
+// 1.7 times; a page of capitals, digits or signs tells nothing, and a page
+// that tells nothing stays as it is, even when its lines run down the page.
 constexpr int min_outline_letters = 40;
 constexpr int min_outline_lead = 10;
 
@@ -91,8 +91,8 @@ void link_neighbours(std::vector<Letter>& letters, int size) {
     }
 }
 
-// Letters rising above their line's body less those hanging below it, over
-// the lines that the links make. A line runs across when `across`, else
+// Neighbours differing at the top (`rising`) and at the bottom (`hanging`),
+// over the lines that the links make. A line runs across when `across`, else
 // down the page, whose letters then rise to the left when it reads upwards.
 struct Outline {
     int rising = 0, hanging = 0;
@@ -111,11 +111,12 @@ Outline line_outlines(const std::vector<Letter>& letters, bool across) {
     std::vector<std::vector<int>> lines(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) lines[static_cast<size_t>(lines_of.root(i))].push_back(i);
 
-    // The body is measured near each letter, over the letters around it
-    // along the line: a line that drifts with the page's skew keeps its
-    // body level over a few letters, not over its whole length.
+    // Neighbours along a line are compared: their tops differ where one
+    // rises above the body and the other does not, their bottoms where one
+    // hangs below it. Comparing neighbours needs no estimate of the body,
+    // which a skewed line, or a poor scan breaking its letters, would blur.
     Outline outline;
-    std::vector<int> lows, highs;
+    std::vector<int> heights;
     for (std::vector<int>& line : lines) {
         if (static_cast<int>(line.size()) < min_line_letters) continue;
         std::sort(line.begin(), line.end(), [&](int a, int b) {
@@ -123,28 +124,27 @@ Outline line_outlines(const std::vector<Letter>& letters, bool across) {
             const Letter& q = letters[static_cast<size_t>(b)];
             return across ? p.left < q.left : p.top < q.top;
         });
-        const int m = static_cast<int>(line.size());
-        for (int k = 0; k < m; ++k) {
-            // Across: the body lies between the median top and bottom rows.
-            // Down: between the median left and right columns.
-            const int from = std::max(0, std::min(k - body_window / 2, m - body_window));
-            const int to = std::min(m, from + body_window);
-            lows.clear();
-            highs.clear();
-            for (int j = from; j < to; ++j) {
-                const Letter& l = letters[static_cast<size_t>(line[static_cast<size_t>(j)])];
-                lows.push_back(across ? l.top : l.left);
-                highs.push_back(across ? l.bottom : l.right);
-            }
-            const int low = median(lows), high = median(highs);
-            const int margin = std::max(1, (high - low) / body_parts);
-            const Letter& l = letters[static_cast<size_t>(line[static_cast<size_t>(k)])];
-            const int a = across ? l.top : l.left, b = across ? l.bottom : l.right;
-            // Marks smaller than the body (dots, commas, accents, quotes)
-            // tell nothing here: their places differ from face to face.
-            if (b - a < high - low) continue;
-            if (a < low - margin) ++outline.rising;
-            if (b > high + margin) ++outline.hanging;
+        // Across: tops and bottoms; down: left and right columns.
+        const auto low = [&](int i) {
+            const Letter& l = letters[static_cast<size_t>(i)];
+            return across ? l.top : l.left;
+        };
+        const auto high = [&](int i) {
+            const Letter& l = letters[static_cast<size_t>(i)];
+            return across ? l.bottom : l.right;
+        };
+        heights.clear();
+        for (const int i : line) heights.push_back(high(i) - low(i) + 1);
+        const int body = median(heights);
+        const int margin = std::max(1, body / body_parts);
+        // Marks much smaller than the body (dots, commas, accents, quotes)
+        // tell nothing here: their places differ from face to face.
+        const auto mark = [&](int i) { return 2 * (high(i) - low(i) + 1) < body; };
+        for (size_t k = 0; k + 1 < line.size(); ++k) {
+            const int a = line[k], b = line[k + 1];
+            if (mark(a) || mark(b)) continue;
+            if (std::abs(low(a) - low(b)) > margin) ++outline.rising;
+            if (std::abs(high(a) - high(b)) > margin) ++outline.hanging;
         }
     }
     return outline;

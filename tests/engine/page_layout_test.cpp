@@ -87,29 +87,37 @@ TEST(PageLayout, LeavesAPageOfOneColumnAsItWas) {
 }
 
 // The structured result tells how far the page was turned and puts every
-// word on the image as given.
+// word on the image as given; a light face on a poor scan, its letters thin
+// and broken, still shows which way is up.
 TEST(PageLayout, ReportsTheTurnAndPlacesWordsOnTheTurnedImage) {
-    for (const int orientation : {90, 180, 270}) {
-        SCOPED_TRACE(orientation);
-        const std::string kind = "turned" + std::to_string(orientation);
-        const LayoutPage page = make_layout_page(kind, fonts::dejavu_sans, 30, layout_seed(0, 30));
-        const inkread::Page read =
-            inkread::read(inkread::Image::grey(page.page.pixels.data(), page.page.width, page.page.height));
-        EXPECT_EQ(read.orientation, orientation);
-        EXPECT_EQ(read.width, page.page.width);
-        EXPECT_EQ(read.height, page.page.height);
-        ASSERT_FALSE(read.words.empty());
-        for (const inkread::Word& w : read.words) {
-            ASSERT_GE(w.box.x, 0);
-            ASSERT_GE(w.box.y, 0);
-            ASSERT_LE(w.box.x + w.box.width, page.page.width);
-            ASSERT_LE(w.box.y + w.box.height, page.page.height);
-            // A word of a page turned a quarter stands taller than wide.
-            if ((orientation == 90 || orientation == 270) && w.text.size() >= 4) {
-                EXPECT_GT(w.box.height, w.box.width) << w.text;
+    struct Face {
+        const char* font;
+        int size;
+        bool degraded;
+    };
+    for (const Face face : {Face{fonts::dejavu_sans, 30, false}, Face{fonts::liberation_mono, 24, true}})
+        for (const int orientation : {90, 180, 270}) {
+            SCOPED_TRACE(std::string(face.font) + " turned " + std::to_string(orientation));
+            const std::string kind = "turned" + std::to_string(orientation);
+            LayoutPage page = make_layout_page(kind, face.font, face.size, layout_seed(4, face.size));
+            if (face.degraded) page.page = degrade_page(page.page, layout_degrade_seed(layout_seed(4, face.size)));
+            const inkread::Page read =
+                inkread::read(inkread::Image::grey(page.page.pixels.data(), page.page.width, page.page.height));
+            EXPECT_EQ(read.orientation, orientation);
+            EXPECT_EQ(read.width, page.page.width);
+            EXPECT_EQ(read.height, page.page.height);
+            ASSERT_FALSE(read.words.empty());
+            for (const inkread::Word& w : read.words) {
+                ASSERT_GE(w.box.x, 0);
+                ASSERT_GE(w.box.y, 0);
+                ASSERT_LE(w.box.x + w.box.width, page.page.width);
+                ASSERT_LE(w.box.y + w.box.height, page.page.height);
+                // A word of a page turned a quarter stands taller than wide.
+                if ((orientation == 90 || orientation == 270) && w.text.size() >= 4) {
+                    EXPECT_GT(w.box.height, w.box.width) << w.text;
+                }
             }
         }
-    }
 }
 
 // Pages with nothing to read in columns end in time and without a fault: a
@@ -138,7 +146,8 @@ TEST(PageLayout, FinishesOnPagesWithoutColumns) {
         rows.push_back(row);
     }
     options.pixel_size = 20;
-    const std::vector<std::string> read = lines_of(read_with_layout(render_text(fonts::dejavu_mono, rows, options).page));
+    const std::vector<std::string> read =
+        lines_of(read_with_layout(render_text(fonts::dejavu_mono, rows, options).page));
     ASSERT_EQ(read.size(), rows.size());
     const auto digits = [](std::string s) {
         s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
