@@ -223,7 +223,7 @@ bool one_flag_fits(const Glyph& g, bool footed, int xt, int xb, int& weight) {
     int mt = h;
     for (int x = w / 2; x < 3 * w / 4; ++x) mt = std::min(mt, g.top_gap(x));
     if (!(mt >= h / 2 || mt + h / 16 < bz)) {
-        if (!(mt + h / 32 < bz && xt - xb <= w / 8)) return false;
+        if (!(mt < bz && xt - xb <= w / 8)) return false;
         penalise(weight, 96);
     }
 

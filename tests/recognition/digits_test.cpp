@@ -85,9 +85,9 @@ TEST(DigitRecogniser, FilteredThreeIsStillReturned) {
 }
 
 // Rule for 1, step 12: a flat flag whose end droops by a sixteenth of the
-// height or less (DejaVu Sans at 40 px) still makes a 1 when the stem stands
-// upright, below the weight of an l; a 7 with a speck over its bar, whose
-// stem slants, gets no 1 from such a droop.
+// height or less, down to a single row (DejaVu Sans at 40 and 44 px), still
+// makes a 1 when the stem stands upright, below the weight of an l; a 7 with
+// a speck over its bar, whose stem slants, gets no 1 from such a droop.
 TEST(DigitRecogniser, AFlagThatDroopsALittle) {
     const std::vector<const char*> one = {
         "....#######.......", "###########.......", "###########.......", "####...####.......",
@@ -113,6 +113,16 @@ TEST(DigitRecogniser, AFlagThatDroopsALittle) {
     const int w1 = candidate_weight(&d1->glyph.box, '1');
     EXPECT_GT(w1, 0) << rendered::candidates_text(d1->glyph.box);
     EXPECT_LT(w1, 99) << rendered::candidates_text(d1->glyph.box);
+
+    // DejaVu Sans at 44 px: the flag droops by one row of 32.
+    std::vector<const char*> one_44 = {".....#######.......", "..##########.......", "############.......",
+                                       "######.#####.......", "##......####......."};
+    for (int y = 5; y < 29; ++y) one_44.push_back("........####.......");
+    for (int y = 29; y < 32; ++y) one_44.push_back("###################");
+    std::unique_ptr<rendered::Drawn> d44 = rendered::draw_glyph(one_44, 1, 9, 32, 40);
+    d44->glyph.context.tall = 1;
+    recognise_digit(&d44->glyph.context);
+    EXPECT_GT(candidate_weight(&d44->glyph.box, '1'), 0) << rendered::candidates_text(d44->glyph.box);
 
     std::unique_ptr<rendered::Drawn> d7 = rendered::draw_glyph(seven, 1, 9, 31, 39);
     d7->glyph.context.tall = 1;
@@ -196,13 +206,11 @@ constexpr const char* ball_two_as_Z =
     "retry with a thicker threshold; a 0 between Z's then has letters on both sides and context correction "
     "makes it O";
 const LineMisread line_misreads[] = {
-    {"DejaVuSans", 40, 5, "12O.50",
-     "the O rule gives the plain ring O 99, tying the digit rule's 0 99, and O is added first; a word space "
-     "is inserted between the 2 and the 0 (the page's gap estimate lies below the gap after a 2), so context "
-     "correction sees a blank, not a digit, before the O"},
     {"LiberationSerif", 24, 2, "1Z.05.ZOZ4", ball_two_as_Z},
     {"LiberationSerif", 24, 3, "ZOZ4-05-1Z", ball_two_as_Z},
-    {"LiberationSerif", 24, 5, "1ZO.50", ball_two_as_Z},
+    {"LiberationSerif", 24, 5, "1Z0.50",
+     "the z rule (place 16) takes the ball-terminal 2, which the digit rule leaves unread, for Z at the driver's "
+     "retry with a thicker threshold"},
 };
 
 const LineMisread* find_line_misread(const char* font, int size, size_t line) {
