@@ -7,6 +7,8 @@
 // Texts are compared with every run of blanks collapsed to one blank, blank
 // lines dropped and each line trimmed; the CER is the edit distance between
 // the expected and the read text, in characters, over the expected length.
+// The points of it that blanks make are the CER less the edits left once
+// every blank is taken out of both texts, over the same length.
 // An unrecognised character (the engine's marker) reads as '?'. With --count
 // only the edits that touch the given characters are counted, over the number
 // of those characters expected; lines are then aligned one by one when the
@@ -83,6 +85,7 @@ std::string real_pages_dir(const ToolOptions& o) {
 struct Page {
     std::string kind, font, condition;
     int size = 0;
+    double tracking = 0;               // letter spacing, in ems
     const char* font_path = nullptr;
     bool layout = false;               // a layout page of the kind, made when it is read
     unsigned seed = 0;                 // the layout page's seed
@@ -206,13 +209,22 @@ std::vector<std::u32string> split_lines(const std::u32string& s) {
 struct Score {
     long chars = 0;
     std::vector<Confusion> edits;
+    long edits_without_blanks = 0;  // edits once every blank is taken out of both texts
 };
+
+std::u32string without_blanks(const std::u32string& text) {
+    std::u32string kept;
+    for (char32_t c : text)
+        if (c != U' ') kept += c;
+    return kept;
+}
 
 Score score(const std::u32string& expected, const std::u32string& read, const std::u32string& count) {
     Score s;
     if (count.empty()) {
         s.chars = static_cast<long>(expected.size());
         s.edits = align(expected, read);
+        s.edits_without_blanks = static_cast<long>(align(without_blanks(expected), without_blanks(read)).size());
         return s;
     }
     auto counted = [&](char32_t c) { return c != 0 && count.find(c) != std::u32string::npos; };
@@ -304,10 +316,10 @@ bool parse_options(int argc, char** argv, ToolOptions& o) {
         }
     }
     if (o.chars.empty() && o.kinds.empty())
-        o.kinds = {"prose", "prose2", "digits", "digits2", "symbols", "real", "layout"};
+        o.kinds = {"prose", "prose2", "digits", "digits2", "numbers", "spaced", "symbols", "real", "layout"};
     for (const std::string& k : o.kinds)
-        if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "symbols" && k != "real" &&
-            k != "layout" && !is_layout_kind(k))
+        if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "numbers" && k != "spaced" &&
+            k != "symbols" && k != "real" && k != "layout" && !is_layout_kind(k))
             return false;
     for (const std::string& c : o.conditions)
         if (c != "clean" && c != "degraded" && c != "bilevel") return false;
@@ -318,7 +330,7 @@ bool parse_options(int argc, char** argv, ToolOptions& o) {
 std::vector<Page> plan(const ToolOptions& o) {
     std::vector<Page> pages;
     auto rendered = [&](const std::string& kind, const std::vector<std::string>& lines, std::vector<int> sizes,
-                        const std::vector<std::string>& conditions) {
+                        const std::vector<std::string>& conditions, double tracking = 0) {
         if (!o.sizes.empty()) sizes = o.sizes;
         for (const std::string& condition : conditions)
             for (const TestFont& font : test_fonts) {
@@ -327,6 +339,7 @@ std::vector<Page> plan(const ToolOptions& o) {
                     Page p;
                     p.kind = kind, p.font = font.name, p.font_path = font.path, p.size = size, p.condition = condition;
                     p.lines = lines;
+                    p.tracking = tracking;
                     pages.push_back(p);
                 }
             }
@@ -338,6 +351,12 @@ std::vector<Page> plan(const ToolOptions& o) {
         if (kind == "prose2") rendered("prose2", texts::prose2(), {20, 30, 40, 50}, o.conditions);
         if (kind == "digits2") rendered("digits2", texts::digits2(), {20, 30, 40, 50}, o.conditions);
         if (kind == "symbols") rendered("symbols", texts::symbols(), {24, 40}, {"clean"});
+        if (kind == "numbers") rendered("numbers", texts::numbers(), {20, 30, 44, 60}, o.conditions);
+        if (kind == "spaced") {
+            // Letter-spaced prose: a tenth and a quarter of an em between letters.
+            rendered("spaced10", texts::prose(), {24, 40}, o.conditions, 0.10);
+            rendered("spaced25", texts::prose(), {24, 40}, o.conditions, 0.25);
+        }
         if (kind == "layout" || is_layout_kind(kind)) {
             // Each page's text follows from its font and size (see layout_seed).
             std::vector<int> sizes = o.sizes.empty() ? std::vector<int>{24, 36} : o.sizes;
@@ -473,6 +492,7 @@ void read_page(Page& p, const ToolOptions& o) {
     } else {
         RenderOptions r;
         r.pixel_size = p.size;
+        r.tracking = p.tracking;
         page = render_text(p.font_path, p.lines, r).page;
     }
     if (p.condition == "degraded") page = degrade_page(page, degrade_seed);
@@ -526,7 +546,7 @@ int main(int argc, char** argv) {
     ToolOptions o;
     if (!parse_options(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: accuracy [--text prose,prose2,digits,digits2,symbols,real,layout] [--chars CHARS]\n"
+                     "usage: accuracy [--text prose,prose2,digits,digits2,numbers,spaced,symbols,real,layout] [--chars CHARS]\n"
                      "                [--sizes 20,30,40,50] [--conditions clean,degraded,bilevel] [--font NAME]\n"
                      "                [--count CHARS] [--real DIR] [--peer ocrad|tesseract] [--mode BITS] [--jobs N]\n"
                      "                [--show] [--errors FILE]\n"
@@ -549,7 +569,7 @@ int main(int argc, char** argv) {
         [&](size_t i, Score& s) { scores[i] = std::move(s); });
 
     struct Sum {
-        long chars = 0, errors = 0;
+        long chars = 0, errors = 0, errors_without_blanks = 0;
         long words = 0, words_found = 0;
         bool layout = false;
     };
@@ -557,8 +577,8 @@ int main(int argc, char** argv) {
     std::map<std::string, Sum> layout_sums;  // the layout pages by condition, and all of them
     std::map<Confusion, int> all_confusions;
     FILE* edits_out = o.errors_file.empty() ? nullptr : std::fopen(o.errors_file.c_str(), "w");
-    std::printf("%-15s %-16s %4s %-9s %6s %6s %7s  %s\n", "text", "font", "px", "condition", "chars", "errors", "CER %",
-                "confusions (expected->read:count); layout pages: words found %");
+    std::printf("%-15s %-16s %4s %-9s %6s %6s %7s %6s  %s\n", "text", "font", "px", "condition", "chars", "errors",
+                "CER %", "blanks", "confusions (expected->read:count); layout pages: words found %");
     for (size_t i = 0; i < pages.size(); ++i) {
         const Page& p = pages[i];
         if (p.failed) {
@@ -575,24 +595,29 @@ int main(int argc, char** argv) {
                              p.condition.c_str(), shown(c.first).c_str(), shown(c.second).c_str(), n);
         char found[32] = "";
         if (p.layout) std::snprintf(found, sizeof found, " words %6.2f", rate(p.words_found, p.words));
-        std::printf("%-15s %-16s %4d %-9s %6ld %6zu %7.2f%s %s\n", p.kind.c_str(), p.font.c_str(), p.size,
-                    p.condition.c_str(), s.chars, s.edits.size(), rate(static_cast<long>(s.edits.size()), s.chars),
-                    found, confusion_list(confusions, 8, " ").c_str());
+        const long errors = static_cast<long>(s.edits.size());
+        std::printf("%-15s %-16s %4d %-9s %6ld %6ld %7.2f %6.2f%s %s\n", p.kind.c_str(), p.font.c_str(), p.size,
+                    p.condition.c_str(), s.chars, errors, rate(errors, s.chars),
+                    rate(errors - s.edits_without_blanks, s.chars), found, confusion_list(confusions, 8, " ").c_str());
         if (o.show) std::printf("  expected:\n%s\n  read:\n%s\n", u32_to_utf8(p.expected).c_str(), u32_to_utf8(p.read).c_str());
         for (Sum* sum : {&sums[p.kind + " " + p.condition], p.layout ? &layout_sums["layout " + p.condition] : nullptr,
                          p.layout ? &layout_sums["layout (all)"] : nullptr}) {
             if (sum == nullptr) continue;
             sum->chars += s.chars;
             sum->errors += static_cast<long>(s.edits.size());
+            sum->errors_without_blanks += s.edits_without_blanks;
             sum->words += p.words;
             sum->words_found += p.words_found;
             sum->layout = p.layout;
         }
     }
     if (edits_out != nullptr) std::fclose(edits_out);
-    std::printf("\nsummary (CER %%; layout pages also the share of expected words found):\n");
+    std::printf(
+        "\nsummary (CER %%, and the points of it that blanks make; layout pages also the share of expected words "
+        "found):\n");
     auto print_sum = [](const std::string& name, const Sum& sum) {
-        std::printf("  %-26s %7.2f  (%ld of %ld)", name.c_str(), rate(sum.errors, sum.chars), sum.errors, sum.chars);
+        std::printf("  %-26s %7.2f  (%ld of %ld)  blanks %5.2f", name.c_str(), rate(sum.errors, sum.chars), sum.errors,
+                    sum.chars, rate(sum.errors - sum.errors_without_blanks, sum.chars));
         if (sum.layout)
             std::printf("  words found %6.2f (%ld of %ld)", rate(sum.words_found, sum.words), sum.words_found,
                         sum.words);
@@ -603,6 +628,7 @@ int main(int argc, char** argv) {
         print_sum(name, sum);
         all.chars += sum.chars;
         all.errors += sum.errors;
+        all.errors_without_blanks += sum.errors_without_blanks;
     }
     for (const auto& [name, sum] : layout_sums) print_sum(name, sum);
     print_sum("all", all);

@@ -38,6 +38,9 @@ int load_flags(const RenderOptions& o) {
     return FT_LOAD_RENDER | (o.antialias ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
 }
 
+// The letter spacing added after every character, in 26.6 units.
+long tracking_advance(const RenderOptions& o) { return std::lround(o.tracking * o.pixel_size * 64); }
+
 // Advances of a line in 26.6 units, with kerning.
 long line_advance(FT_Face face, const std::u32string& text, const RenderOptions& o) {
     long pen = 0;
@@ -49,7 +52,7 @@ long line_advance(FT_Face face, const std::u32string& text, const RenderOptions&
             FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &k);
             pen += k.x;
         }
-        if (FT_Load_Glyph(face, index, load_flags(o)) == 0) pen += face->glyph->advance.x;
+        if (FT_Load_Glyph(face, index, load_flags(o)) == 0) pen += face->glyph->advance.x + tracking_advance(o);
         previous = index;
     }
     return pen;
@@ -148,7 +151,7 @@ RenderedPage render_text(const std::string& font_path, const std::vector<std::st
                 }
             }
             if (placed.right >= 0) out.glyphs.push_back(placed);
-            pen += g->advance.x;
+            pen += g->advance.x + tracking_advance(o);
         }
     }
     return out;

@@ -49,6 +49,7 @@ struct RenderOptions {
     int width = 0;              // page width; 0 fits the longest line
     bool antialias = true;      // false renders 1-bit glyphs
     int x_offset = 0;           // extra indentation of every line
+    double tracking = 0;        // extra advance after every character, in ems (letter-spaced setting)
 };
 
 // Where one rendered glyph put its ink (page coordinates, inclusive); glyphs

@@ -86,6 +86,23 @@ inline const std::vector<std::string>& digits2() {
     return lines;
 }
 
+// Numbers as forms, invoices and timetables print them: dates, times,
+// prices, reference and telephone numbers, with narrow digits and separators
+// between digits, whose blanks must fall only where they are printed.
+inline const std::vector<std::string>& numbers() {
+    static const std::vector<std::string> lines = {
+        "at 13:44   10:23   03:39   11:11",
+        "05:05   01:01   03:10   21:17",
+        "Price 350.23 EUR   $89,906.00   $95,130.00",
+        "Invoice 2026-12-13, total 1,250.00 and 12.5%",
+        "Call +49 30 1234-5678 before 11:15 on 17/11/2026",
+        "Ref. 4711-0815-1111, order no. 101 of 2021",
+        "Rate 7.1% on 1,111.10 gives 78.89; net 1,190.01",
+        "Train 1101 leaves 14:10, arrives 19:41 (platform 11)",
+    };
+    return lines;
+}
+
 inline const std::vector<std::string>& symbols() {
     static const std::vector<std::string> lines = {
         "Price: $19.99 (was $24.50) - save 20% today!",
