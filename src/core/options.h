@@ -23,6 +23,9 @@ constexpr int mode_no_box_recognition = 0x100;
 // apart, the text cut into blocks (columns, side boxes, captions) read one
 // after the other. Mode bit 0x004 takes precedence over it.
 constexpr int mode_layout = 0x200;
+// Word spaces from the page's one gap estimate alone (every gap at least as
+// wide as it, scaled to its line), instead of each line's own gaps.
+constexpr int mode_page_spaces = 0x400;
 
 // Verbose bit that asks for the debug image.
 constexpr int verbose_debug_image = 0x020;

@@ -1,7 +1,17 @@
 // Word spaces. The page's spacing is measured on neighbouring boxes: the
 // mean gap between them (weighted by length) and whether their centres keep
-// a fixed pitch. A gap at least as wide as the word space, scaled to its
-// line's height, then becomes a space box, and a new line a line-break box.
+// a fixed pitch. By default each line then decides its own spaces: a gap is
+// a word space where it passes the line's usual letter gap by a threshold
+// that splits all the page's gaps into letter and word gaps, both measured
+// in line heights, so that tracking, resolution and a loose line change
+// nothing; between digits the distance of their cells counts, not their ink.
+// A width the caller gives, a fixed pitch or mode bit 0x400 space on one
+// width: a gap at least as wide as the word space, scaled to its line's
+// height. A new line becomes a line-break box.
+//
+//   estimate_word_spaces      the page's gap, pitch and fixed pitch
+//   find_word_gaps            the line-by-line decision
+//   insert_spaces_and_breaks  the space and line-break boxes
 #include "output/word_spaces.h"
 
 #include <algorithm>
@@ -94,12 +104,229 @@ int typical_line_height(const Page& page) {
     return c;
 }
 
+namespace {
+
+// Gaps are measured in line heights (about an em), so that no threshold
+// depends on the resolution.
+constexpr int em_bins = 100;               // histogram bins per line height
+constexpr double lowest_deviation = -0.3;  // line heights below the line's usual gap kept in the histogram
+constexpr double highest_deviation = 1.5;  // and above it
+// A line's usual letter gap is its median gap when it has this many gaps;
+// a shorter line takes the page's usual gap in line heights.
+constexpr size_t min_line_gaps = 4;
+constexpr double max_usual_excess = 0.03;  // line heights a line's usual gap may pass the page's
+// The split of the page's gaps into letter and word gaps holds when the two
+// classes' means lie this far apart and the word gaps are a share between
+// these bounds; else, and to bound the split, these thresholds.
+constexpr double min_class_distance = 0.12;
+constexpr double min_word_share = 0.02, max_word_share = 0.6;
+constexpr double default_threshold = 0.12;
+constexpr double lowest_threshold = 0.09, highest_threshold = 0.13;
+// Next to a separator between digits a blank needs this many thresholds.
+constexpr double separator_factor = 1.4;
+
+bool is_digit_code(int c) { return c >= '0' && c <= '9'; }
+// Before context correction a 0 may still read O: beside a digit it counts
+// as a digit here. (An l or I beside a digit is as often a letter.)
+bool is_digit_like(int c) { return is_digit_code(c) || c == 'O' || c == 'o'; }
+bool digit_pair(int a, int b) {
+    return (is_digit_code(a) && is_digit_like(b)) || (is_digit_like(a) && is_digit_code(b));
+}
+bool is_number_separator(int c) { return c == '.' || c == ',' || c == ':' || c == '/' || c == '-'; }
+
+// The threshold that splits the deviations into two classes with the
+// widest spread between them (Otsu's rule on a histogram), when the classes
+// stand clearly apart.
+double split_threshold(const std::vector<double>& deviations) {
+    const int bins = static_cast<int>((highest_deviation - lowest_deviation) * em_bins) + 1;
+    std::vector<int> histogram(static_cast<size_t>(bins), 0);
+    int total = 0;
+    for (const double d : deviations) {
+        if (d < lowest_deviation || d > highest_deviation) continue;
+        ++histogram[static_cast<size_t>((d - lowest_deviation) * em_bins)];
+        ++total;
+    }
+    if (total == 0) return default_threshold;
+    double sum_all = 0;
+    for (int i = 0; i < bins; ++i) sum_all += static_cast<double>(i) * histogram[static_cast<size_t>(i)];
+    double best = -1, sum_low = 0;
+    int n_low = 0, split = -1;
+    for (int i = 0; i + 1 < bins; ++i) {
+        n_low += histogram[static_cast<size_t>(i)];
+        sum_low += static_cast<double>(i) * histogram[static_cast<size_t>(i)];
+        const int n_high = total - n_low;
+        if (n_low == 0 || n_high == 0) continue;
+        const double mean_low = sum_low / n_low, mean_high = (sum_all - sum_low) / n_high;
+        const double between = static_cast<double>(n_low) * n_high * (mean_high - mean_low) * (mean_high - mean_low);
+        if (between > best) best = between, split = i;
+    }
+    if (split < 0) return default_threshold;
+    int n_high = 0;
+    double sum_high = 0, sum_low_part = 0;
+    for (int i = 0; i < bins; ++i) {
+        const int h = histogram[static_cast<size_t>(i)];
+        if (i > split) {
+            n_high += h;
+            sum_high += static_cast<double>(i) * h;
+        } else {
+            sum_low_part += static_cast<double>(i) * h;
+        }
+    }
+    const int n_low_part = total - n_high;
+    const double share = static_cast<double>(n_high) / total;
+    if (n_high == 0 || n_low_part == 0 || share < min_word_share || share > max_word_share) return default_threshold;
+    const double distance = (sum_high / n_high - sum_low_part / n_low_part) / em_bins;
+    if (distance < min_class_distance) return default_threshold;
+    const double threshold = lowest_deviation + static_cast<double>(split + 1) / em_bins;
+    return std::clamp(threshold, lowest_threshold, highest_threshold);
+}
+
+int median_of(std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+std::vector<uint8_t> find_word_gaps(const Page& page) {
+    const LineTable& t = page.lines;
+    std::vector<Box*> boxes;
+    boxes.reserve(static_cast<size_t>(page.boxes.size));
+    for (Node* node = page.boxes.first; node != nullptr; node = node->next)
+        boxes.push_back(static_cast<Box*>(node->data));
+    std::vector<uint8_t> word_gap(boxes.size(), 0);
+    const auto code_of = [](const Box* b) { return static_cast<int>(b->code); };
+    const auto em_of = [&](int line) { return std::max(1, t.bottom[line] - t.top[line] + 1); };
+    const auto gap_of = [](const Box* a, const Box* b) { return std::max(0, b->left - a->right); };
+    // Whether box i follows a box of its own line.
+    const auto same_line = [&](size_t i) {
+        return i > 0 && boxes[i]->line > 0 && boxes[i]->line < max_lines && boxes[i - 1]->line == boxes[i]->line;
+    };
+
+    // Digits stand in cells of one width in nearly every face, so between
+    // two digits the distance of their centres less that width is the gap
+    // that tells, not their ink: a narrow 1 leaves white on both sides.
+    std::vector<int> digit_steps;
+    for (size_t i = 1; i < boxes.size(); ++i)
+        if (same_line(i) && digit_pair(code_of(boxes[i - 1]), code_of(boxes[i])))
+            digit_steps.push_back(boxes[i]->left + boxes[i]->right - boxes[i - 1]->left - boxes[i - 1]->right);
+    const int digit_step2 = digit_steps.size() >= 3 ? median_of(digit_steps) : 0;  // twice the cell width
+
+    // Each line's usual gap, and the page's in line heights for short lines.
+    std::vector<int> line_usual(max_lines, -1);
+    std::vector<double> usual_in_ems;
+    {
+        std::vector<std::vector<int>> gaps(max_lines);
+        for (size_t i = 1; i < boxes.size(); ++i)
+            if (same_line(i)) gaps[static_cast<size_t>(boxes[i]->line)].push_back(gap_of(boxes[i - 1], boxes[i]));
+        for (int line = 1; line < max_lines; ++line) {
+            const std::vector<int>& g = gaps[static_cast<size_t>(line)];
+            if (g.size() < min_line_gaps) continue;
+            line_usual[static_cast<size_t>(line)] = median_of(g);
+            usual_in_ems.push_back(static_cast<double>(line_usual[static_cast<size_t>(line)]) / em_of(line));
+        }
+    }
+    double page_usual = 0;
+    if (usual_in_ems.empty()) {
+        // No line long enough: the median of all the page's gaps.
+        for (size_t i = 1; i < boxes.size(); ++i)
+            if (same_line(i))
+                usual_in_ems.push_back(static_cast<double>(gap_of(boxes[i - 1], boxes[i])) / em_of(boxes[i]->line));
+    }
+    if (!usual_in_ems.empty()) {
+        std::nth_element(usual_in_ems.begin(),
+                         usual_in_ems.begin() + static_cast<std::ptrdiff_t>(usual_in_ems.size() / 2),
+                         usual_in_ems.end());
+        page_usual = usual_in_ems[usual_in_ems.size() / 2];
+    }
+
+    // Every gap's deviation from its line's usual gap, in line heights.
+    std::vector<double> deviation(boxes.size(), 0);
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        if (!same_line(i)) continue;
+        const Box* a = boxes[i - 1];
+        const Box* b = boxes[i];
+        const int line = b->line;
+        const double em = em_of(line);
+        // A line of short words (6 x 7 = 42) has more word gaps than letter
+        // gaps: its median may not pass the page's usual gap by much.
+        const int usual = line_usual[static_cast<size_t>(line)];
+        const double page_gap = page_usual * em;
+        const double usual_gap = usual >= 0 ? std::min<double>(usual, page_gap + max_usual_excess * em) : page_gap;
+        const bool digits = digit_pair(code_of(a), code_of(b));
+        const int step2 = b->left + b->right - a->left - a->right;
+        if (digits && digit_step2 > 0) {
+            deviation[i] = (step2 - digit_step2) / (2 * em);
+        } else if (digits && (code_of(a) != '1' || code_of(b) != '1')) {
+            // Too few digits on the page to measure their cell: the wider
+            // digit's ink and the usual gap make one.
+            const int wider = std::max(a->right - a->left, b->right - b->left) + 1;
+            deviation[i] = (step2 - 2 * (wider + usual_gap)) / (2 * em);
+        } else {
+            deviation[i] = (gap_of(a, b) - usual_gap) / em;
+        }
+    }
+    std::vector<double> all;
+    for (size_t i = 1; i < boxes.size(); ++i)
+        if (same_line(i)) all.push_back(deviation[i]);
+    const double threshold = split_threshold(all);
+
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        if (!same_line(i)) continue;
+        double needed = threshold;
+        // A separator between digits keeps its number whole unless the gap
+        // is clearly a word gap.
+        const int a = code_of(boxes[i - 1]), b = code_of(boxes[i]);
+        const bool separator_after_digit = is_number_separator(b) && is_digit_code(a) && i + 1 < boxes.size() &&
+                                           same_line(i + 1) && is_digit_code(code_of(boxes[i + 1]));
+        const bool separator_before_digit = is_number_separator(a) && is_digit_code(b) && i >= 2 && same_line(i - 1) &&
+                                            is_digit_code(code_of(boxes[i - 2]));
+        if (separator_after_digit || separator_before_digit) needed *= separator_factor;
+        word_gap[i] = deviation[i] > needed ? 1 : 0;
+    }
+    return word_gap;
+}
+
+namespace {
+
+// Inserts the breaks, and a space wherever space_before says so (a box
+// without a line after lined text always gets one).
+Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before);
+
+}  // namespace
+
 Status insert_spaces_and_breaks(Page& page, int space_width) {
     const LineTable& t = page.lines;
     int c = typical_line_height(page);
     if (c <= 0) c = 1;  // only a negative average height gets here; keeps the scaling defined
+    std::vector<uint8_t> space_before;
+    try {
+        space_before.reserve(static_cast<size_t>(page.boxes.size));
+        int L = -1;
+        int e = space_width;
+        const Box* p = nullptr;
+        for (Node* node = page.boxes.first; node != nullptr; node = node->next) {
+            const Box* b = static_cast<const Box*>(node->data);
+            if (b->line > L) {
+                L = b->line;
+                // The word-space width scaled to this line's height.
+                if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
+            }
+            const int gap = p != nullptr && b->left - p->right > 0 ? b->left - p->right : 0;
+            space_before.push_back(p != nullptr && gap >= e - 1 ? 1 : 0);
+            p = b;
+        }
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory for the box order");
+    }
+    return insert_boxes(page, space_before);
+}
+
+namespace {
+
+Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
+    const LineTable& t = page.lines;
     int L = -1;
-    int e = space_width;
     enum Kind { none, line_break, space };
 
     // The new order of the list, the inserted boxes in front of the boxes
@@ -114,21 +341,17 @@ Status insert_spaces_and_breaks(Page& page, int space_width) {
     try {
         order.reserve(static_cast<size_t>(page.boxes.size));
         const Box* p = nullptr;
-        for (Node* node = page.boxes.first; node != nullptr; node = node->next) {
+        size_t index = 0;
+        for (Node* node = page.boxes.first; node != nullptr; node = node->next, ++index) {
             Box* b = static_cast<Box*>(node->data);
             Kind kind = none;
             if (b->line > L) {
                 if (L >= 0) kind = line_break;
                 L = b->line;
-                // The word-space width scaled to this line's height.
-                if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
             }
             if (p != nullptr) {
                 if (L != 0 && b->line == 0 && kind == none) kind = space;  // a box without a line after lined text
-                if (kind == none) {
-                    const int gap = b->left - p->right > 0 ? b->left - p->right : 0;
-                    if (gap >= e - 1) kind = space;
-                }
+                if (kind == none && index < space_before.size() && space_before[index] != 0) kind = space;
             }
             if (p != nullptr && kind != none) {
                 made.push_back(nullptr);
@@ -171,6 +394,18 @@ Status insert_spaces_and_breaks(Page& page, int space_width) {
     return {};
 }
 
+}  // namespace
+
 Status insert_spaces_and_breaks(Page& page, const Options& options) {
-    return insert_spaces_and_breaks(page, word_space_width(page, options));
+    // A width the caller gave, a fixed pitch and the page's one estimate
+    // space on one width; else each line's gaps decide.
+    if (options.space_width != 0 || page.stats.fixed_pitch || (options.mode & mode_page_spaces) != 0)
+        return insert_spaces_and_breaks(page, word_space_width(page, options));
+    std::vector<uint8_t> space_before;
+    try {
+        space_before = find_word_gaps(page);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory for the word gaps");
+    }
+    return insert_boxes(page, space_before);
 }

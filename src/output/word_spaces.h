@@ -1,6 +1,9 @@
 #pragma once
 // Word spaces: the page's estimates, and the space and line-break boxes of
 // the text.
+#include <cstdint>
+#include <vector>
+
 #include "core/options.h"
 #include "core/page.h"
 #include "core/status.h"
@@ -19,9 +22,18 @@ int word_space_width(const Page& page, const Options& options);
 // there are no lines.
 int typical_line_height(const Page& page);
 
+// For each box of the sorted list, whether a word space stands before it:
+// the gap to the box before it on its line exceeds that line's usual gap by
+// more than the page's threshold, both in line heights; between two digits
+// the distance of their cells counts, and a separator between digits keeps
+// its number whole unless the gap is clearly a word gap.
+std::vector<uint8_t> find_word_gaps(const Page& page);
+
 // Walks the sorted boxes and inserts a line-break box (code 10) wherever the
 // line index grows and a space box (code 32) wherever the gap to the previous
 // box reaches the space width scaled to the line's height.
 Status insert_spaces_and_breaks(Page& page, int space_width);
-// The same with the width word_space_width gives.
+// The same with each line's own gaps deciding (find_word_gaps), or, for a
+// width the options give, a page set in a fixed pitch or mode bit 0x400, with
+// the width word_space_width gives.
 Status insert_spaces_and_breaks(Page& page, const Options& options);
