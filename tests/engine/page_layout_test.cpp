@@ -35,18 +35,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> previous(b.size() + 1), current(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) previous[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1])});
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
-}
-
 // Reads the page with the layout, UTF-8 out.
 std::string read_with_layout(const GreyPage& page) {
     const EngineResult r = run_engine_on(page, {"-m", "512", "-f", "UTF8"});
