@@ -24,9 +24,13 @@
 
 namespace {
 
-// Letters: boxes no larger than this many median sizes, and at least two
-// pixels thick, take part; pictures and specks do not.
+// Letters: boxes no larger than this many median sizes, at least half the
+// median size long and two pixels thick, take part; pictures, specks and
+// marks do not. Boxes shorter than min_letter_pixels are no letters at any
+// resolution worth reading, and the thousands of specks of a dithered
+// photograph would otherwise set the median size and each be linked.
 constexpr int max_letter_sizes = 4;
+constexpr int min_letter_pixels = 6;
 // A neighbour counts within this many median sizes of a letter.
 constexpr int neighbour_reach_sizes = 3;
 // Lines run down the page when letters whose nearest neighbour lies above or
@@ -155,6 +159,7 @@ Outline line_outlines(const std::vector<Letter>& letters, bool across) {
 int find_orientation(const std::vector<BoxRect>& boxes) {
     std::vector<int> heights, widths;
     for (const BoxRect& b : boxes) {
+        if (std::max(b.bottom - b.top, b.right - b.left) + 1 < min_letter_pixels) continue;
         heights.push_back(b.bottom - b.top + 1);
         widths.push_back(b.right - b.left + 1);
     }
@@ -162,7 +167,10 @@ int find_orientation(const std::vector<BoxRect>& boxes) {
     std::vector<Letter> letters;
     for (const BoxRect& b : boxes) {
         const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
-        if (std::max(w, h) > max_letter_sizes * size || std::min(w, h) < 2 || b.left < 0 || b.top < 0) continue;
+        const int longer = std::max(w, h);
+        if (longer > max_letter_sizes * size || longer < std::max(min_letter_pixels, size / 2) || std::min(w, h) < 2 ||
+            b.left < 0 || b.top < 0)
+            continue;
         letters.push_back(Letter{b.left, b.top, b.right, b.bottom});
     }
     link_neighbours(letters, size);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "barcode/scan.h"
 #include "barcode/symbologies.h"
@@ -115,16 +116,30 @@ void join(BarGroup& g, const Box* e) {
     g.j += 1;
 }
 
-// Grows the group of seed s until a whole pass over the boxes adds no bar.
-void grow_group(Page& on, const Box* s, BarGroup& g) {
+// The boxes that may be bars, in list order. A group grows over these
+// only: on a page with a dithered photograph they are a few hundred of tens
+// of thousands of boxes, and walking them all for every seed took a fifth of
+// the page's time. Merging a group changes and removes boxes, so the list is
+// made again after each merge.
+std::vector<const Box*> bar_candidates(const Page& on) {
+    std::vector<const Box*> candidates;
+    for (Node* n = on.boxes.first; n != nullptr; n = n->next) {
+        const Box* b = static_cast<const Box*>(n->data);
+        if (is_bar_candidate(b, on.pixmap()->width, on.pixmap()->height)) candidates.push_back(b);
+    }
+    return candidates;
+}
+
+// Grows the group of seed s until a whole pass over the candidates adds no bar.
+void grow_group(const Page& on, const std::vector<const Box*>& candidates, const Box* s, BarGroup& g) {
     bool added = true;
     while (added) {
         added = false;
-        for_each_item<Box>(&on.boxes, [&](Box* e) {
-            if (e == s || !may_join(g, e, on.pixmap()->width, on.pixmap()->height)) return;
+        for (const Box* e : candidates) {
+            if (e == s || !may_join(g, e, on.pixmap()->width, on.pixmap()->height)) continue;
             join(g, e);
             added = true;
-        });
+        }
     }
 }
 
@@ -269,14 +284,27 @@ void scan_page(Page& on) {
 
 Status find_bar_codes(Page& on, const Options&) {
     const int page_width = on.pixmap()->width, page_height = on.pixmap()->height;
+    std::vector<const Box*> candidates;
+    try {
+        candidates = bar_candidates(on);
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory for the bar candidates");
+    }
     for_each_item<Box>(&on.boxes, [&](Box* s) {
         if (s->pixmap == nullptr || !is_bar_candidate(s, page_width, page_height)) return;
         const int bw = middle_ink_width(s, on.threshold);
         if (8 * bw >= height_of(s)) return;  // not a thin bar
         BarGroup g{s->left, s->right, s->top, s->bottom, s->top, s->bottom, s->top, s->bottom, 1,
                    bw, 12 * (s->right - s->left + 2)};
-        grow_group(on, s, g);
-        if (g.j >= min_bars) merge_group(on, s, g);
+        grow_group(on, candidates, s, g);
+        if (g.j >= min_bars) {
+            merge_group(on, s, g);
+            try {
+                candidates = bar_candidates(on);
+            } catch (const std::bad_alloc&) {
+                candidates.clear();  // short of memory no further group grows; the page scan still reads codes
+            }
+        }
     });
     try {
         scan_page(on);
