@@ -2,6 +2,7 @@
 // comments removed wherever they stand; binary rasters are read whole, plain
 // ones character by character. Nothing is allocated before the header has
 // been checked against the size limits and, for a file, against its length.
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -127,6 +128,21 @@ Status read_plain_values(Reader& r, int type, int maximum, int64_t pixels, uint8
 
 }  // namespace
 
+namespace {
+
+// The eight grey pixels of each byte of a binary bitmap, first bit leftmost,
+// a bit of 1 black.
+constexpr std::array<std::array<uint8_t, 8>, 256> make_bit_pixels() {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k) table[b][k] = (b >> (7 - k)) & 1 ? 0 : 255;
+    return table;
+}
+constexpr std::array<std::array<uint8_t, 8>, 256> bit_pixels = make_bit_pixels();
+static_assert(bit_pixels[0x80][0] == 0 && bit_pixels[0x80][1] == 255 && bit_pixels[0x01][7] == 0);
+
+}  // namespace
+
 Status read_pnm_stream(FILE* in, const char* name, PageImage& out) {
     Reader r{in, name};
     const int p = std::fgetc(in);
@@ -163,13 +179,18 @@ Status read_pnm_stream(FILE* in, const char* name, PageImage& out) {
         std::vector<uint8_t> raster(static_cast<size_t>(row_bytes * height));
         if (!raster.empty() && std::fread(raster.data(), static_cast<size_t>(row_bytes), height, in) != static_cast<size_t>(height))
             return r.truncated();
-        for (int64_t i = 0; i < pixels; ++i) {
-            if (type == '6') {
+        if (type == '6') {
+            for (int64_t i = 0; i < pixels; ++i)
                 data[i] = static_cast<uint8_t>((raster[3 * i] + raster[3 * i + 1] + raster[3 * i + 2]) / 3);
-            } else {
-                const int64_t y = i / width, x = i % width;
-                const int bit = (raster[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
-                data[i] = bit ? 0 : 255;
+        } else {
+            // Row by row, a byte's eight pixels at a time from a table, the
+            // last byte of a row only as far as the row goes.
+            for (int64_t y = 0; y < height; ++y) {
+                const uint8_t* bits = raster.data() + y * row_bytes;
+                uint8_t* row = data + y * width;
+                const int whole = width / 8;
+                for (int k = 0; k < whole; ++k) std::memcpy(row + 8 * k, bit_pixels[bits[k]].data(), 8);
+                if (width % 8 != 0) std::memcpy(row + 8 * whole, bit_pixels[bits[whole]].data(), width % 8);
             }
         }
     }
