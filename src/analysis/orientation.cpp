@@ -21,6 +21,7 @@
 #include "analysis/joined_sets.h"
 #include "core/box.h"
 #include "core/list.h"
+#include "core/median.h"
 
 namespace {
 
@@ -56,12 +57,6 @@ struct Letter {
     int across_gap = INT32_MAX, down_gap = INT32_MAX;  // to the nearest letter beside / below
     int across = -1, down = -1;                        // that letter
 };
-
-int median(std::vector<int> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 // Finds every letter's nearest neighbour to the right (overlapping it in
 // rows by half the smaller height) and below (overlapping in columns), with
@@ -139,7 +134,7 @@ Outline line_outlines(const std::vector<Letter>& letters, bool across) {
         };
         heights.clear();
         for (const int i : line) heights.push_back(high(i) - low(i) + 1);
-        const int body = median(heights);
+        const int body = upper_median(heights);
         const int margin = std::max(1, body / body_parts);
         // Marks much smaller than the body (dots, commas, accents, quotes)
         // tell nothing here: their places differ from face to face.
@@ -163,7 +158,7 @@ int find_orientation(const std::vector<BoxRect>& boxes) {
         heights.push_back(b.bottom - b.top + 1);
         widths.push_back(b.right - b.left + 1);
     }
-    const int size = std::max({median(heights), median(widths), 1});
+    const int size = std::max({upper_median(heights), upper_median(widths), 1});
     std::vector<Letter> letters;
     for (const BoxRect& b : boxes) {
         const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;

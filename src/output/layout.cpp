@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/box.h"
+#include "core/median.h"
 #include "output/encodings.h"
 
 namespace {
@@ -114,14 +115,6 @@ struct Builder {
         if (has_candidate) word.confidence = std::min(word.confidence, static_cast<int>(b->candidates.weight[0]));
     }
 };
-
-// The lower of the two middle values (the middle one of an odd count); 0 for none.
-int lower_median(std::vector<int> values) {
-    if (values.empty()) return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 // The top and bottom rows of a line: those of its line-table entry, which all
 // lines of a setting have alike whatever their letters, or else its rectangle's.

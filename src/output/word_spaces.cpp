@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "core/median.h"
 
 // Pitch samples (neighbouring characters) below which a page must show its
 // fixed pitch more plainly: about one full line of text.
@@ -181,11 +182,6 @@ double split_threshold(const std::vector<double>& deviations) {
     return std::clamp(threshold, lowest_threshold, highest_threshold);
 }
 
-int median_of(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 std::vector<uint8_t> find_word_gaps(const Page& page) {
@@ -210,7 +206,7 @@ std::vector<uint8_t> find_word_gaps(const Page& page) {
     for (size_t i = 1; i < boxes.size(); ++i)
         if (same_line(i) && digit_pair(code_of(boxes[i - 1]), code_of(boxes[i])))
             digit_steps.push_back(boxes[i]->left + boxes[i]->right - boxes[i - 1]->left - boxes[i - 1]->right);
-    const int digit_step2 = digit_steps.size() >= 3 ? median_of(digit_steps) : 0;  // twice the cell width
+    const int digit_step2 = digit_steps.size() >= 3 ? upper_median(digit_steps) : 0;  // twice the cell width
 
     // Each line's usual gap, and the page's in line heights for short lines.
     std::vector<int> line_usual(max_lines, -1);
@@ -222,23 +218,17 @@ std::vector<uint8_t> find_word_gaps(const Page& page) {
         for (int line = 1; line < max_lines; ++line) {
             const std::vector<int>& g = gaps[static_cast<size_t>(line)];
             if (g.size() < min_line_gaps) continue;
-            line_usual[static_cast<size_t>(line)] = median_of(g);
+            line_usual[static_cast<size_t>(line)] = upper_median(g);
             usual_in_ems.push_back(static_cast<double>(line_usual[static_cast<size_t>(line)]) / em_of(line));
         }
     }
-    double page_usual = 0;
     if (usual_in_ems.empty()) {
         // No line long enough: the median of all the page's gaps.
         for (size_t i = 1; i < boxes.size(); ++i)
             if (same_line(i))
                 usual_in_ems.push_back(static_cast<double>(gap_of(boxes[i - 1], boxes[i])) / em_of(boxes[i]->line));
     }
-    if (!usual_in_ems.empty()) {
-        std::nth_element(usual_in_ems.begin(),
-                         usual_in_ems.begin() + static_cast<std::ptrdiff_t>(usual_in_ems.size() / 2),
-                         usual_in_ems.end());
-        page_usual = usual_in_ems[usual_in_ems.size() / 2];
-    }
+    const double page_usual = upper_median(usual_in_ems);
 
     // Every gap's deviation from its line's usual gap, in line heights.
     std::vector<double> deviation(boxes.size(), 0);
@@ -291,39 +281,6 @@ namespace {
 
 // Inserts the breaks, and a space wherever space_before says so (a box
 // without a line after lined text always gets one).
-Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before);
-
-}  // namespace
-
-Status insert_spaces_and_breaks(Page& page, int space_width) {
-    const LineTable& t = page.lines;
-    int c = typical_line_height(page);
-    if (c <= 0) c = 1;  // only a negative average height gets here; keeps the scaling defined
-    std::vector<uint8_t> space_before;
-    try {
-        space_before.reserve(static_cast<size_t>(page.boxes.size));
-        int L = -1;
-        int e = space_width;
-        const Box* p = nullptr;
-        for (Node* node = page.boxes.first; node != nullptr; node = node->next) {
-            const Box* b = static_cast<const Box*>(node->data);
-            if (b->line > L) {
-                L = b->line;
-                // The word-space width scaled to this line's height.
-                if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
-            }
-            const int gap = p != nullptr && b->left - p->right > 0 ? b->left - p->right : 0;
-            space_before.push_back(p != nullptr && gap >= e - 1 ? 1 : 0);
-            p = b;
-        }
-    } catch (const std::bad_alloc&) {
-        return Status::failure("out of memory for the box order");
-    }
-    return insert_boxes(page, space_before);
-}
-
-namespace {
-
 Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
     const LineTable& t = page.lines;
     int L = -1;
@@ -351,7 +308,7 @@ Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
             }
             if (p != nullptr) {
                 if (L != 0 && b->line == 0 && kind == none) kind = space;  // a box without a line after lined text
-                if (kind == none && index < space_before.size() && space_before[index] != 0) kind = space;
+                if (kind == none && space_before[index] != 0) kind = space;
             }
             if (p != nullptr && kind != none) {
                 made.push_back(nullptr);
@@ -395,6 +352,33 @@ Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
 }
 
 }  // namespace
+
+Status insert_spaces_and_breaks(Page& page, int space_width) {
+    const LineTable& t = page.lines;
+    int c = typical_line_height(page);
+    if (c <= 0) c = 1;  // only a negative average height gets here; keeps the scaling defined
+    std::vector<uint8_t> space_before;
+    try {
+        space_before.reserve(static_cast<size_t>(page.boxes.size));
+        int L = -1;
+        int e = space_width;
+        const Box* p = nullptr;
+        for (Node* node = page.boxes.first; node != nullptr; node = node->next) {
+            const Box* b = static_cast<const Box*>(node->data);
+            if (b->line > L) {
+                L = b->line;
+                // The word-space width scaled to this line's height.
+                if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
+            }
+            const int gap = p != nullptr && b->left - p->right > 0 ? b->left - p->right : 0;
+            space_before.push_back(p != nullptr && gap >= e - 1 ? 1 : 0);
+            p = b;
+        }
+    } catch (const std::bad_alloc&) {
+        return Status::failure("out of memory for the box order");
+    }
+    return insert_boxes(page, space_before);
+}
 
 Status insert_spaces_and_breaks(Page& page, const Options& options) {
     // A width the caller gave, a fixed pitch and the page's one estimate
