@@ -11,31 +11,12 @@
 
 #include "core/box.h"
 #include "core/pixels.h"
+#include "shape/primitives.h"
 
 namespace {
 
 int box_width(const Box* b) { return b->right - b->left + 1; }
 int box_height(const Box* b) { return b->bottom - b->top + 1; }
-
-// The ink pixels of the box's rectangle, other components' ink included,
-// counted row by row until they pass `enough`: only counts up to the dust
-// size matter, and the large boxes of a page with photographs would cost
-// more than the rest of the step.
-int count_ink(const Pixmap* page, const Box* b, int threshold, int64_t enough) {
-    const bool inside = b->left >= 0 && b->top >= 0 && b->right < page->width && b->bottom < page->height;
-    int64_t n = 0;
-    for (int y = b->top; y <= b->bottom && n <= enough; ++y) {
-        if (inside && pixel_reading.filter == 0) {
-            // The stored bytes read directly, as get_pixel reads them without a filter.
-            const uint8_t* row = page->data + int64_t{y} * page->width;
-            for (int x = b->left; x <= b->right; ++x) n += (row[x] & 0xF8) < threshold;
-        } else {
-            for (int x = b->left; x <= b->right; ++x)
-                if (get_pixel(page, x, y) < threshold) ++n;
-        }
-    }
-    return static_cast<int>(std::min<int64_t>(n, enough + 1));
-}
 
 // Erases the whole rectangle to white without marks, also any other ink in it.
 void erase_rectangle(Pixmap* page, const Box* b) {
@@ -166,8 +147,14 @@ Status remove_dust(Page& on, const Options& options) {
     bool first_stage = true;
     while (dust_size >= limit && previous > 0) {
         if (first_stage) {
-            // A count above the dust size is never removed nor counted.
-            for_each_item<Box>(&on.boxes, [&](Box* b) { b->accent_count = count_ink(page, b, threshold, dust_size); });
+            // The ink of a box's rectangle, other components' ink included.
+            // Only counts up to the dust size matter: a count above it is
+            // never removed nor counted, and the large boxes of a page with
+            // photographs would cost more than the rest of the step.
+            for_each_item<Box>(&on.boxes, [&](Box* b) {
+                b->accent_count =
+                    static_cast<int>(count_ink(page, Rect{b->left, b->top, b->right, b->bottom}, threshold, 1, dust_size));
+            });
             first_stage = false;
         }
         int64_t counted = 0;

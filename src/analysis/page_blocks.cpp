@@ -20,6 +20,7 @@
 
 #include "analysis/lines.h"
 #include "core/box.h"
+#include "core/median.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ constexpr int column_per_gutter = 3;
 // A horizontal cut needs a gap at least this many mean heights tall, and
 // twice the median of the region's other gaps between rows of boxes.
 constexpr double min_cut_heights = 1.0;
-constexpr int max_cut_depth = 48;
+constexpr int max_cut_depth = 48;  // bounds the recursion on pathological pages
 // A part of at most this many rows set off by a wide gap at the top or the
 // bottom of a region is cut off first: a running head, headline or footer.
 constexpr size_t edge_rows = 2;
-constexpr int edge_parts = 4;  // ... and at most a quarter of the region's height  // bounds the recursion on pathological pages
+constexpr int edge_parts = 4;  // ... and at most a quarter of the region's height
 
 struct Element {
     int x0, y0, x1, y1;  // deskewed rectangle
@@ -71,8 +72,8 @@ std::vector<Gap> gaps_between(std::vector<std::pair<int, int>>& intervals) {
 
 class Cutter {
 public:
-    Cutter(const std::vector<Element>& elements, int avg_width, int avg_height)
-        : elements_(elements), avg_width_(std::max(avg_width, 1)), avg_height_(std::max(avg_height, 1)) {}
+    Cutter(const std::vector<Element>& elements, int avg_height)
+        : elements_(elements), avg_height_(std::max(avg_height, 1)) {}
 
     // The blocks of the members, in reading order.
     std::vector<std::vector<int>> cut(std::vector<int> members) const {
@@ -225,16 +226,15 @@ private:
         rows.gaps = gaps_between(spans);
         std::vector<int> sizes;
         for (const Gap& g : rows.gaps) sizes.push_back(g.size());
-        std::sort(sizes.begin(), sizes.end());
-        // Against the median of the other gaps: all but the tallest.
-        const int median = sizes.size() > 1 ? sizes[(sizes.size() - 1) / 2] : 0;
+        // Against the median of the gaps, the lower of two: a lone gap has none to stand against.
+        const int median = sizes.size() > 1 ? lower_median(sizes) : 0;
         for (const Gap& g : rows.gaps)
             rows.wide.push_back(g.size() >= min_cut_heights * avg_height_ && g.size() >= 2 * median);
         return rows;
     }
 
     const std::vector<Element>& elements_;
-    int avg_width_, avg_height_;
+    int avg_height_;
 };
 
 // A box's rectangle turned back by the skew about the page's origin: rows
@@ -282,7 +282,7 @@ std::vector<std::vector<int>> cut_into_blocks(const std::vector<const Box*>& box
         elements.push_back(deskewed(boxes[i], skew, page_width, avg_width, avg_height));
         all[i] = static_cast<int>(i);
     }
-    return Cutter(elements, avg_width, avg_height).cut(std::move(all));
+    return Cutter(elements, avg_height).cut(std::move(all));
 }
 
 void find_page_blocks(Page& page) {

@@ -5,7 +5,7 @@
 // a drawing seldom line up so, and where many of them crowd together they
 // make a picture.
 //
-//   in_text_rows    which boxes stand in rows of text
+//   row_letters     which boxes stand in rows of text, and how many letters each row holds
 //   picture_zones   where the others crowd into pictures
 #include "analysis/text_rows.h"
 
@@ -17,6 +17,7 @@
 #include "analysis/box_grid.h"
 #include "analysis/joined_sets.h"
 #include "core/pixels.h"
+#include "shape/primitives.h"
 
 namespace {
 
@@ -47,21 +48,12 @@ bool is_letter(const Box* b, int avg_height, const Pixmap* page, int threshold) 
     const int h = b->bottom - b->top + 1;
     if (2 * h < avg_height) return false;
     // Every other row tells the share well enough.
-    int64_t ink = 0, area = 0;
-    const bool plain = pixel_reading.filter == 0 && page->watch == nullptr;
     const int x0 = std::max(b->left, 0), x1 = std::min(b->right, page->width - 1);
-    for (int y = std::max(b->top, 0); y <= std::min(b->bottom, page->height - 1); y += 2) {
-        int in_row = 0;
-        if (plain) {
-            const uint8_t* row = page->data + static_cast<int64_t>(y) * page->width;
-            for (int x = x0; x <= x1; ++x) in_row += (row[x] & 0xF8) < threshold;
-        } else {
-            for (int x = x0; x <= x1; ++x) in_row += get_pixel(page, x, y) < threshold;
-        }
-        ink += in_row;
-        area += x1 - x0 + 1;
-    }
-    return ink * 100 >= min_letter_ink_percent * area && area > 0;
+    const int y0 = std::max(b->top, 0), y1 = std::min(b->bottom, page->height - 1);
+    if (x1 < x0 || y1 < y0) return false;
+    const int64_t area = int64_t{(y1 - y0) / 2 + 1} * (x1 - x0 + 1);
+    const int64_t ink = count_ink(page, Rect{x0, y0, x1, y1}, threshold, 2);
+    return ink * 100 >= min_letter_ink_percent * area;
 }
 
 Rect rect_of(const Box* b) { return Rect{b->left, b->top, b->right, b->bottom}; }

@@ -285,6 +285,23 @@ bool has_ink(const Pixmap* p, Rect r, int threshold) { return region_holds(p, r,
 
 bool has_background(const Pixmap* p, Rect r, int threshold) { return region_holds(p, r, threshold, Shade::background); }
 
+int64_t count_ink(const Pixmap* p, Rect r, int threshold, int row_step, int64_t enough) {
+    note_read(p, r.x0, r.x1, r.y0, r.y1);
+    const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+    const int x1 = std::min(r.x1, p->width - 1), y1 = std::min(r.y1, p->height - 1);
+    const InkReader reader(p, threshold);
+    int64_t n = 0;
+    for (int y = y0; y <= y1 && n <= enough; y += std::max(row_step, 1)) {
+        if (reader.direct()) {
+            const uint8_t* row = reader.bytes + static_cast<int64_t>(y) * p->width;
+            for (int x = x0; x <= x1; ++x) n += (row[x] & reader.grey_mask) < threshold;
+        } else {
+            for (int x = x0; x <= x1; ++x) n += reader.ink_inside(x, y);
+        }
+    }
+    return std::min(n, enough == INT64_MAX ? n : enough + 1);
+}
+
 namespace {
 
 // count_crossings along a row (dy 0) or a column (dx 0) of n + 1 samples:

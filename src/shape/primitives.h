@@ -38,6 +38,10 @@ struct Holes {
 // Some ink (some background) in the rectangle, clipped to the pixmap.
 bool has_ink(const Pixmap* p, Rect r, int threshold);
 bool has_background(const Pixmap* p, Rect r, int threshold);
+// Ink pixels in the rectangle clipped to the pixmap, on every row_step-th row
+// from its top, counted row by row until they pass `enough` (the count is
+// then enough + 1).
+int64_t count_ink(const Pixmap* p, Rect r, int threshold, int row_step = 1, int64_t enough = INT64_MAX);
 // Number of ink runs met along the straight line from (x0, y0) to (x1, y1).
 int count_crossings(const Pixmap* p, int x0, int y0, int x1, int y1, int threshold);
 // Length of the run of the shade from (x, y) in the direction, at most max.
