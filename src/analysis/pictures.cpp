@@ -119,27 +119,24 @@ void join_overlapping(std::vector<Rect>& rects, int cell) {
         JoinedSets sets(rects.size());
         for (size_t i = 0; i < rects.size(); ++i)
             grid.near(rects[i], [&](int j) {
-                const Rect& a = rects[i];
-                const Rect& b = rects[static_cast<size_t>(j)];
-                if (static_cast<size_t>(j) <= i || a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) return;
+                if (static_cast<size_t>(j) <= i || !overlaps(rects[i], rects[static_cast<size_t>(j)])) return;
                 if (sets.root(static_cast<int>(i)) == sets.root(j)) return;
                 sets.join(static_cast<int>(i), j);
                 joined = true;
             });
         if (!joined) break;
-        std::vector<Rect> united;
+        std::vector<Rect> united_rects;
         std::vector<int> slot(rects.size(), -1);
         for (size_t i = 0; i < rects.size(); ++i) {
             const size_t r = static_cast<size_t>(sets.root(static_cast<int>(i)));
             if (slot[r] < 0) {
-                slot[r] = static_cast<int>(united.size());
-                united.push_back(rects[i]);
+                slot[r] = static_cast<int>(united_rects.size());
+                united_rects.push_back(rects[i]);
             }
-            Rect& u = united[static_cast<size_t>(slot[r])];
-            const Rect& a = rects[i];
-            u = Rect{std::min(u.x0, a.x0), std::min(u.y0, a.y0), std::max(u.x1, a.x1), std::max(u.y1, a.y1)};
+            Rect& u = united_rects[static_cast<size_t>(slot[r])];
+            u = united(u, rects[i]);
         }
-        rects = std::move(united);
+        rects = std::move(united_rects);
     }
 }
 

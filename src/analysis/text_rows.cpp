@@ -115,7 +115,7 @@ std::vector<int> row_letters(const std::vector<const Box*>& boxes, int avg_heigh
         const size_t r = static_cast<size_t>(rows_of.root(i));
         if (is_letter(b, avg_height, page, threshold)) ++letters[r];
         Rect& rr = row_rects[r];
-        rr = Rect{std::min(rr.x0, b->left), std::min(rr.y0, b->top), std::max(rr.x1, b->right), std::max(rr.y1, b->bottom)};
+        rr = united(rr, rect_of(b));
     }
     std::vector<int> rows;
     std::vector<Rect> rects_of_rows;
@@ -159,8 +159,8 @@ std::vector<int> row_letters(const std::vector<const Box*>& boxes, int avg_heigh
 std::vector<Rect> picture_zones(const std::vector<const Box*>& boxes, const std::vector<int>& row_letters,
                                 const std::vector<Rect>& pictures, int avg_height) {
     const auto strong = [&](size_t i) { return row_letters[i] >= long_row_letters; };
+    // Boxes near a long row, and boxes of one crowd, lie within a character height.
     const int reach = std::max(1, avg_height);
-    const int crowd_reach = std::max(1, avg_height);
     // The places: the pictures first, then the boxes outside long rows of
     // text, but for those within a character height of one (its dots,
     // commas and odd letters).
@@ -172,17 +172,13 @@ std::vector<Rect> picture_zones(const std::vector<const Box*>& boxes, const std:
     std::vector<bool> place_in_row(pictures.size(), false);
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (strong(i)) continue;
-        const Rect& a = rects[i];
-        const Rect wide{a.x0 - reach, a.y0 - reach, a.x1 + reach, a.y1 + reach};
+        const Rect wide = widened(rects[i], reach);
         bool by_row = false;
         by_box.near(wide, [&](int j) {
-            const Rect& b = rects[static_cast<size_t>(j)];
-            if (strong(static_cast<size_t>(j)) && b.x0 <= wide.x1 && wide.x0 <= b.x1 && b.y0 <= wide.y1 &&
-                wide.y0 <= b.y1)
-                by_row = true;
+            if (strong(static_cast<size_t>(j)) && overlaps(rects[static_cast<size_t>(j)], wide)) by_row = true;
         });
         if (!by_row) {
-            places.push_back(a);
+            places.push_back(rects[i]);
             place_in_row.push_back(row_letters[i] > 0);
         }
     }
@@ -190,12 +186,9 @@ std::vector<Rect> picture_zones(const std::vector<const Box*>& boxes, const std:
     const BoxGrid grid(places, std::max(4 * avg_height, 8));
     JoinedSets crowds(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const Rect& a = places[static_cast<size_t>(i)];
-        const Rect wide{a.x0 - crowd_reach, a.y0 - crowd_reach, a.x1 + crowd_reach, a.y1 + crowd_reach};
+        const Rect wide = widened(places[static_cast<size_t>(i)], reach);
         grid.near(wide, [&](int j) {
-            if (j <= i) return;
-            const Rect& b = places[static_cast<size_t>(j)];
-            if (b.x0 <= wide.x1 && wide.x0 <= b.x1 && b.y0 <= wide.y1 && wide.y0 <= b.y1) crowds.join(i, j);
+            if (j > i && overlaps(places[static_cast<size_t>(j)], wide)) crowds.join(i, j);
         });
     }
     std::vector<Rect> bounds(static_cast<size_t>(n), Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
@@ -203,9 +196,7 @@ std::vector<Rect> picture_zones(const std::vector<const Box*>& boxes, const std:
     std::vector<bool> holds_picture(static_cast<size_t>(n), false);
     for (int i = 0; i < n; ++i) {
         const size_t r = static_cast<size_t>(crowds.root(i));
-        const Rect& p = places[static_cast<size_t>(i)];
-        bounds[r] = Rect{std::min(bounds[r].x0, p.x0), std::min(bounds[r].y0, p.y0), std::max(bounds[r].x1, p.x1),
-                         std::max(bounds[r].y1, p.y1)};
+        bounds[r] = united(bounds[r], places[static_cast<size_t>(i)]);
         ++count[r];
         if (place_in_row[static_cast<size_t>(i)]) ++in_row_count[r];
         if (static_cast<size_t>(i) < pictures.size()) holds_picture[r] = true;
@@ -236,12 +227,11 @@ std::vector<Rect> picture_zones(const std::vector<const Box*>& boxes, const std:
         for (int i = 0; i < n; ++i) {
             const size_t k = static_cast<size_t>(i);
             if (in_zone[k] || place_in_row[k]) continue;
-            const Rect& a = places[k];
-            const Rect wide{a.x0 - grow_reach, a.y0 - grow_reach, a.x1 + grow_reach, a.y1 + grow_reach};
+            const Rect wide = widened(places[k], grow_reach);
             by_zone.near(wide, [&](int z) {
                 Rect& b = zones[static_cast<size_t>(z)];
-                if (in_zone[k] || b.x0 > wide.x1 || wide.x0 > b.x1 || b.y0 > wide.y1 || wide.y0 > b.y1) return;
-                b = Rect{std::min(b.x0, a.x0), std::min(b.y0, a.y0), std::max(b.x1, a.x1), std::max(b.y1, a.y1)};
+                if (in_zone[k] || !overlaps(b, wide)) return;
+                b = united(b, places[k]);
                 in_zone[k] = true;
                 grew = true;
             });

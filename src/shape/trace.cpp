@@ -363,8 +363,7 @@ int trace_and_mark(Pixmap* p, int x, int y, Rect& bounds, int threshold, int mar
     const int count = trace_and_mark_read(p, x, y, traced, threshold, mark, diagonal_of(connectivity));
     note_read(p, int64_t{traced.x0} - 1, int64_t{traced.x1} + 1, int64_t{traced.y0} - 1, int64_t{traced.y1} + 1);
     note_write(p, traced.x0, traced.x1, traced.y0, traced.y1);
-    bounds = Rect{std::min(bounds.x0, traced.x0), std::min(bounds.y0, traced.y0), std::max(bounds.x1, traced.x1),
-                  std::max(bounds.y1, traced.y1)};
+    bounds = united(bounds, traced);
     return count;
 }
 
