@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/box.h"
 #include "analysis/line_assignment.h"
 #include "analysis/page_blocks.h"
+#include "core/box.h"
 #include "core/pixels.h"
 #include "shape/primitives.h"
 
