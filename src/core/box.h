@@ -75,7 +75,7 @@ struct Box {
     uint16_t code;
     uint16_t fallback_code;
     uint16_t accent;
-    uint16_t unused;  // keeps the record free of padding; always 0
+    uint16_t blanks;  // of a space box: the blanks it stands for; 0 for as many as its width makes
     LineRows rows;
     Candidates candidates;
     Pixmap* pixmap;  // the pixmap the box lies in, not owned

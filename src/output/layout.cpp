@@ -16,6 +16,7 @@
 #include "core/box.h"
 #include "core/median.h"
 #include "output/encodings.h"
+#include "output/word_spaces.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ void collect_layout(const Page& page, const Options& options, PageLayout* layout
             build.end_line();
         } else if (b->code == 32) {
             // As many blanks as the output line gets for this space.
-            build.blank(avg_width != 0 ? (b->right - b->left) / (2 * avg_width) + 1 : 1);
+            build.blank(avg_width != 0 || b->blanks > 0 ? static_cast<int>(blanks_of_space(b, avg_width)) : 1);
         } else if (const BoxText* text = page.text_of(b)) {
             // A bar code is no word; the line prints it between brackets. A
             // label, or a bar row no decoder read, shows nothing here.

@@ -18,6 +18,7 @@
 
 #include "core/box.h"
 #include "output/encodings.h"
+#include "output/word_spaces.h"
 
 namespace {
 
@@ -164,12 +165,10 @@ Status build_output_lines(Page& page, const Options& options) {
             return;
         }
         if (b->code == 32) {
-            if (avg_width != 0) {
-                const int64_t n = (int64_t{b->right} - b->left) / (int64_t{2} * avg_width) + 1;
-                if (n > 0) {
-                    buffer = append_repeated(buffer, ' ', n, &capacity, &length);
-                    line_started = true;
-                }
+            const int64_t n = blanks_of_space(b, avg_width);
+            if (n > 0) {
+                buffer = append_repeated(buffer, ' ', n, &capacity, &length);
+                line_started = true;
             }
             return;
         }

@@ -15,6 +15,7 @@
 #include "output/word_spaces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -125,6 +126,16 @@ constexpr double default_threshold = 0.12;
 constexpr double lowest_threshold = 0.09, highest_threshold = 0.13;
 // Next to a separator between digits a blank needs this many thresholds.
 constexpr double separator_factor = 1.4;
+// A line stands on a pitch grid when its median step from box to box lies
+// within this share of a cell of a whole number of cells: a fixed-pitch face
+// keeps within a few hundredths, a proportional one set loosely does not. A
+// line of fewer steps than min_grid_steps takes the page's pitch when it is
+// as high as the page's lines.
+constexpr double grid_tolerance = 0.08;
+constexpr size_t min_grid_steps = 3;
+constexpr int fixed_page_percent = 75;  // long lines of a page in a fixed pitch that show it
+constexpr double min_blank_cells = 0.35;  // a step this much over a cell holds a blank
+constexpr int same_height_percent = 15;  // ... and as high as the page's lines within this share
 
 bool is_digit_code(int c) { return c >= '0' && c <= '9'; }
 // Before context correction a 0 may still read O: beside a digit it counts
@@ -184,16 +195,20 @@ double split_threshold(const std::vector<double>& deviations) {
 
 }  // namespace
 
-std::vector<uint8_t> find_word_gaps(const Page& page) {
+std::vector<SpaceBefore> find_word_gaps(const Page& page) {
     const LineTable& t = page.lines;
     std::vector<Box*> boxes;
     boxes.reserve(static_cast<size_t>(page.boxes.size));
     for (Node* node = page.boxes.first; node != nullptr; node = node->next)
         boxes.push_back(static_cast<Box*>(node->data));
-    std::vector<uint8_t> word_gap(boxes.size(), 0);
+    std::vector<SpaceBefore> word_gap(boxes.size());
     const auto code_of = [](const Box* b) { return static_cast<int>(b->code); };
     const auto em_of = [&](int line) { return std::max(1, t.bottom[line] - t.top[line] + 1); };
     const auto gap_of = [](const Box* a, const Box* b) { return std::max(0, b->left - a->right); };
+    // Twice the distance of box i's centre from the centre of the box before it.
+    const auto step2_of = [&](size_t i) {
+        return boxes[i]->left + boxes[i]->right - boxes[i - 1]->left - boxes[i - 1]->right;
+    };
     // Whether box i follows a box of its own line.
     const auto same_line = [&](size_t i) {
         return i > 0 && boxes[i]->line > 0 && boxes[i]->line < max_lines && boxes[i - 1]->line == boxes[i]->line;
@@ -205,7 +220,7 @@ std::vector<uint8_t> find_word_gaps(const Page& page) {
     std::vector<int> digit_steps;
     for (size_t i = 1; i < boxes.size(); ++i)
         if (same_line(i) && digit_pair(code_of(boxes[i - 1]), code_of(boxes[i])))
-            digit_steps.push_back(boxes[i]->left + boxes[i]->right - boxes[i - 1]->left - boxes[i - 1]->right);
+            digit_steps.push_back(step2_of(i));
     const int digit_step2 = digit_steps.size() >= 3 ? upper_median(digit_steps) : 0;  // twice the cell width
 
     // Each line's usual gap, and the page's in line heights for short lines.
@@ -244,7 +259,7 @@ std::vector<uint8_t> find_word_gaps(const Page& page) {
         const double page_gap = page_usual * em;
         const double usual_gap = usual >= 0 ? std::min<double>(usual, page_gap + max_usual_excess * em) : page_gap;
         const bool digits = digit_pair(code_of(a), code_of(b));
-        const int step2 = b->left + b->right - a->left - a->right;
+        const int step2 = step2_of(i);
         if (digits && digit_step2 > 0) {
             deviation[i] = (step2 - digit_step2) / (2 * em);
         } else if (digits && (code_of(a) != '1' || code_of(b) != '1')) {
@@ -261,8 +276,69 @@ std::vector<uint8_t> find_word_gaps(const Page& page) {
         if (same_line(i)) all.push_back(deviation[i]);
     const double threshold = split_threshold(all);
 
+    // The lines set in a fixed pitch. The page's cell is its most common
+    // step from box to box; a line as high as the page's lines is set in it
+    // when most of its steps are whole numbers of cells, another line (a
+    // headline) when they are whole numbers of its own most common step. A
+    // line of few steps as high as the page's takes the page's cell. The page
+    // is set in a fixed pitch when most of its long lines are.
+    std::vector<int> line_pitch2(max_lines, 0);  // twice the pitch; 0 for a line not set in one
+    {
+        std::vector<std::vector<int>> line_steps(max_lines);
+        std::vector<int> all_steps;
+        for (size_t i = 1; i < boxes.size(); ++i)
+            if (same_line(i)) {
+                line_steps[static_cast<size_t>(boxes[i]->line)].push_back(step2_of(i));
+                all_steps.push_back(step2_of(i));
+            }
+        // Most steps lie close to whole cells: the median step's distance
+        // from a whole number of cells (at least one) is small. A comma or a
+        // dot off its cell's centre, or a sign still in pieces, moves a few.
+        const auto on_grid = [](const std::vector<int>& steps, int pitch2) {
+            if (pitch2 <= 0) return false;
+            std::vector<double> off;
+            for (const int step2 : steps) {
+                const double cells = static_cast<double>(step2) / pitch2;
+                off.push_back(cells < 1 - grid_tolerance ? 0.5 : std::abs(cells - std::round(cells)));
+            }
+            return upper_median(off) <= grid_tolerance;
+        };
+        const int page_pitch2 = lower_median(all_steps);
+        const int typical = typical_line_height(page);
+        int long_lines = 0, long_on_grid = 0;
+        for (int line = 1; line < max_lines; ++line) {
+            const std::vector<int>& steps = line_steps[static_cast<size_t>(line)];
+            if (steps.empty()) continue;
+            int& pitch2 = line_pitch2[static_cast<size_t>(line)];
+            const int h = t.bottom[line] - t.top[line] + 1;
+            const bool page_high = std::abs(h - typical) * 100 <= same_height_percent * typical;
+            if (steps.size() < min_grid_steps) {
+                if (page_high) pitch2 = page_pitch2;
+            } else if (page_high) {
+                ++long_lines;
+                if (on_grid(steps, page_pitch2)) pitch2 = page_pitch2, ++long_on_grid;
+            } else if (const int own = lower_median(steps); on_grid(steps, own)) {
+                pitch2 = own;
+            }
+        }
+        // A line of proportional text can pass for a fixed pitch by chance
+        // (digits stand in cells of one width): a page in a fixed pitch shows
+        // it on nearly all its lines, over a line's worth of steps at least.
+        if (all_steps.size() < min_pitch_samples || long_lines == 0 ||
+            100 * long_on_grid < fixed_page_percent * long_lines)
+            std::fill(line_pitch2.begin(), line_pitch2.end(), 0);
+    }
+
     for (size_t i = 1; i < boxes.size(); ++i) {
         if (!same_line(i)) continue;
+        if (const int pitch2 = line_pitch2[static_cast<size_t>(boxes[i]->line)]; pitch2 > 0) {
+            // k empty cells between the two: k blanks; a space narrower than
+            // a cell, in a face whose digits alone keep the pitch, one.
+            const double cells = static_cast<double>(step2_of(i)) / pitch2;
+            const long empty = std::max(std::lround(cells) - 1, cells >= 1 + min_blank_cells ? 1L : 0L);
+            if (empty >= 1) word_gap[i] = SpaceBefore{true, static_cast<uint16_t>(std::min<long>(empty, UINT16_MAX))};
+            continue;
+        }
         double needed = threshold;
         // A separator between digits keeps its number whole unless the gap
         // is clearly a word gap.
@@ -272,7 +348,7 @@ std::vector<uint8_t> find_word_gaps(const Page& page) {
         const bool separator_before_digit = is_number_separator(a) && is_digit_code(b) && i >= 2 && same_line(i - 1) &&
                                             is_digit_code(code_of(boxes[i - 2]));
         if (separator_after_digit || separator_before_digit) needed *= separator_factor;
-        word_gap[i] = deviation[i] > needed ? 1 : 0;
+        if (deviation[i] > needed) word_gap[i].space = true;
     }
     return word_gap;
 }
@@ -281,7 +357,7 @@ namespace {
 
 // Inserts the breaks, and a space wherever space_before says so (a box
 // without a line after lined text always gets one).
-Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
+Status insert_boxes(Page& page, const std::vector<SpaceBefore>& space_before) {
     const LineTable& t = page.lines;
     int L = -1;
     enum Kind { none, line_break, space };
@@ -308,7 +384,7 @@ Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
             }
             if (p != nullptr) {
                 if (L != 0 && b->line == 0 && kind == none) kind = space;  // a box without a line after lined text
-                if (kind == none && space_before[index] != 0) kind = space;
+                if (kind == none && space_before[index].space) kind = space;
             }
             if (p != nullptr && kind != none) {
                 made.push_back(nullptr);
@@ -323,6 +399,7 @@ Status insert_boxes(Page& page, const std::vector<uint8_t>& space_before) {
                 n->seed_x = b->left - 1;
                 n->seed_y = b->top;
                 n->code = is_break ? 10 : 32;
+                n->blanks = is_break ? 0 : space_before[index].blanks;
                 n->group_id = -1;
                 n->line = b->line;
                 n->rows.top = b->rows.top;
@@ -357,7 +434,7 @@ Status insert_spaces_and_breaks(Page& page, int space_width) {
     const LineTable& t = page.lines;
     int c = typical_line_height(page);
     if (c <= 0) c = 1;  // only a negative average height gets here; keeps the scaling defined
-    std::vector<uint8_t> space_before;
+    std::vector<SpaceBefore> space_before;
     try {
         space_before.reserve(static_cast<size_t>(page.boxes.size));
         int L = -1;
@@ -371,7 +448,7 @@ Status insert_spaces_and_breaks(Page& page, int space_width) {
                 if (L < max_lines) e = static_cast<int>(int64_t{space_width} * (t.bottom[L] - t.top[L] + 1) / c);
             }
             const int gap = p != nullptr && b->left - p->right > 0 ? b->left - p->right : 0;
-            space_before.push_back(p != nullptr && gap >= e - 1 ? 1 : 0);
+            space_before.push_back(SpaceBefore{p != nullptr && gap >= e - 1, 0});
             p = b;
         }
     } catch (const std::bad_alloc&) {
@@ -381,15 +458,20 @@ Status insert_spaces_and_breaks(Page& page, int space_width) {
 }
 
 Status insert_spaces_and_breaks(Page& page, const Options& options) {
-    // A width the caller gave, a fixed pitch and the page's one estimate
-    // space on one width; else each line's gaps decide.
-    if (options.space_width != 0 || page.stats.fixed_pitch || (options.mode & mode_page_spaces) != 0)
+    // A width the caller gave and the page's one estimate space on one
+    // width; else each line decides.
+    if (options.space_width != 0 || (options.mode & mode_page_spaces) != 0)
         return insert_spaces_and_breaks(page, word_space_width(page, options));
-    std::vector<uint8_t> space_before;
+    std::vector<SpaceBefore> space_before;
     try {
         space_before = find_word_gaps(page);
     } catch (const std::bad_alloc&) {
         return Status::failure("out of memory for the word gaps");
     }
     return insert_boxes(page, space_before);
+}
+
+int64_t blanks_of_space(const Box* space, int avg_width) {
+    if (space->blanks > 0) return space->blanks;
+    return avg_width != 0 ? (int64_t{space->right} - space->left) / (int64_t{2} * avg_width) + 1 : 0;
 }

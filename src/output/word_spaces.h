@@ -22,18 +22,31 @@ int word_space_width(const Page& page, const Options& options);
 // there are no lines.
 int typical_line_height(const Page& page);
 
-// For each box of the sorted list, whether a word space stands before it:
-// the gap to the box before it on its line exceeds that line's usual gap by
-// more than the page's threshold, both in line heights; between two digits
-// the distance of their cells counts, and a separator between digits keeps
-// its number whole unless the gap is clearly a word gap.
-std::vector<uint8_t> find_word_gaps(const Page& page);
+// What stands before a box of the sorted list: no space, or a space of
+// `blanks` blanks (0: as many as the space's width makes).
+struct SpaceBefore {
+    bool space = false;
+    uint16_t blanks = 0;
+};
+
+// For each box of the sorted list, the space before it. On a line set in
+// the page's fixed pitch, the cells between two boxes' centres count: a gap
+// of k empty cells is a space of k blanks, so that columns stay aligned.
+// On other lines a gap is a word space when it exceeds the line's usual
+// gap by more than the page's threshold, both in line heights; between two
+// digits the distance of their cells counts, and a separator between digits
+// keeps its number whole unless the gap is clearly a word gap.
+std::vector<SpaceBefore> find_word_gaps(const Page& page);
+
+// The blanks a space box stands for: its own count, else one for its width
+// less two character widths and one more (0 when no width is known).
+int64_t blanks_of_space(const Box* space, int avg_width);
 
 // Walks the sorted boxes and inserts a line-break box (code 10) wherever the
 // line index grows and a space box (code 32) wherever the gap to the previous
 // box reaches the space width scaled to the line's height.
 Status insert_spaces_and_breaks(Page& page, int space_width);
 // The same with each line's own gaps deciding (find_word_gaps), or, for a
-// width the options give, a page set in a fixed pitch or mode bit 0x400, with
-// the width word_space_width gives.
+// width the options give or mode bit 0x400, with the width word_space_width
+// gives.
 Status insert_spaces_and_breaks(Page& page, const Options& options);

@@ -118,3 +118,30 @@ TEST(WordSpacesPage, LetterSpacedWordsStayWhole) {
                                                     {"-m", std::to_string(mode_page_spaces)});
     EXPECT_GT(blank_edits(texts::prose(), page_estimate), 20) << page_estimate;
 }
+
+// A table in a fixed-pitch face keeps its columns: each gap comes out as
+// as many blanks as it holds empty cells, in a line of short words too.
+TEST(WordSpacesPage, AFixedPitchTableKeepsItsColumns) {
+    const std::vector<std::string> table = {"Item        Qty    Price", "Apples        3     1.20",
+                                            "Pears        12    10.05", "Plums       140   112.50",
+                                            "A  B   C    D"};
+    for (const char* font : {fonts::liberation_mono, fonts::dejavu_mono}) {
+        for (const int size : {20, 30, 44, 60}) {
+            const std::string read = read_rendered(font, table, size, 0);
+            SCOPED_TRACE(std::string(font) + " " + std::to_string(size) + ":\n" + read);
+            std::vector<std::string> lines;
+            std::string line;
+            for (const char c : read) {
+                if (c == '\r') continue;
+                if (c != '\n') {
+                    line += c;
+                    continue;
+                }
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                lines.push_back(line);
+                line.clear();
+            }
+            EXPECT_EQ(lines, table);
+        }
+    }
+}
