@@ -220,7 +220,7 @@ struct LineFinder {
             const int D = b.D;
             if (b.h < d && b.top >= g && b.bottom < line.top + D + q && b.top < accent_top + D) accent_top = b.top - D;
             if (!body_sized(b)) continue;
-            if (b.top < line.top || b.top > line.top + D + 7 * d / 8) continue;
+            if (b.top < line.top + D || b.top > line.top + D + 7 * d / 8) continue;
             if (b.bottom > line.top + D + 5 * d / 2 || b.bottom < line.top + D + d / 2) continue;
             if (b.top > line.mean + D) line.mean = b.top - D;
             if (b.bottom > line.bottom + D) line.bottom = b.bottom - D;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "box_lists.h"
 #include "page_setup.h"
+#include "render.h"
+#include "test_support.h"
 
 namespace {
 
@@ -383,3 +386,33 @@ TEST(FindTextLines, DrawsTheGuideLinesIntoTheDebugCopy) {
 }
 
 }  // namespace
+
+// A table of numbers whose first column stands far from the left edge, on a
+// page turned a little either way: every row is found, so each reads on a
+// line of its own with its numbers in order, but for a misread digit or two.
+TEST(FindLines, RowsOfATableFarFromTheLeftEdgeOnASkewedPage) {
+    const std::vector<std::string> rows = {"6422   48   826   14867", "562   20449   33   44992",
+                                           "872   5545   220764   30215", "195   872   671   521592"};
+    RenderOptions o;
+    o.pixel_size = 24;
+    o.x_offset = 400;
+    const GreyPage page = render_text(fonts::dejavu_sans, rows, o).page;
+    for (const double degrees : {0.7, -0.7}) {
+        SCOPED_TRACE(degrees);
+        const EngineResult r = run_engine_on(rotate_page(page, degrees), {"-m", "0"});
+        std::vector<std::string> read;
+        std::string line;
+        for (const char c : r.text) {
+            if (c == '\r' || c == ' ') continue;
+            if (c != '\n') line += c;
+            else if (!line.empty()) read.push_back(line), line.clear();
+        }
+        std::vector<std::string> expected;
+        for (std::string row : rows) {
+            row.erase(std::remove(row.begin(), row.end(), ' '), row.end());
+            expected.push_back(row);
+        }
+        ASSERT_EQ(read.size(), expected.size()) << r.text;
+        for (size_t i = 0; i < read.size(); ++i) EXPECT_LE(edit_distance(read[i], expected[i]), 3u) << r.text;
+    }
+}
