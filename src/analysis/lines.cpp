@@ -218,7 +218,7 @@ struct LineFinder {
         for (const LineBox& b : region) {
             if (b.top < g + b.D) continue;
             const int D = b.D;
-            if (b.h < d && b.top >= g && b.bottom < line.top + D + q && b.top < accent_top + D) accent_top = b.top - D;
+            if (b.h < d && b.top >= g + D && b.bottom < line.top + D + q && b.top < accent_top + D) accent_top = b.top - D;
             if (!body_sized(b)) continue;
             if (b.top < line.top + D || b.top > line.top + D + 7 * d / 8) continue;
             if (b.bottom > line.top + D + 5 * d / 2 || b.bottom < line.top + D + d / 2) continue;
@@ -271,8 +271,9 @@ struct LineFinder {
     void widen_to_rows(int i, int y0, const LineRows& line) const {
         for (const LineBox& b : region) {
             if (b.top < y0) continue;
-            if (b.top < line.top - 1 || b.top > line.bottom) continue;
-            if (b.bottom < line.top || b.bottom > line.bottom + 1) continue;
+            const int tp = b.top - b.D, bp = b.bottom - b.D;
+            if (tp < line.top - 1 || tp > line.bottom) continue;
+            if (bp < line.top || bp > line.bottom + 1) continue;
             widen_extent(t, i, b);
         }
     }
