@@ -127,7 +127,7 @@ Status join_broken(Page& on, const Options&) {
                 if (Q->right != P->left - 1) return;
                 if (!has_ink(page, {P->left, P->bottom, P->left, P->bottom}, t)) return;
                 if (!has_ink(page, {P->left - 2, P->bottom, P->left - 1, P->bottom + 2}, t)) return;
-                set_pixel_bits(page, P->left, P->bottom + 1, 63, 0);
+                on.repair_pixel(P->left, P->bottom + 1, 63, 0);
                 merge_into(on, P, Q);
             });
         }
@@ -149,8 +149,8 @@ Status join_broken(Page& on, const Options&) {
             if (std::abs(Q->bottom - P->rows.base) >= 2) return;
             const int I = run_length(page, P->left, P->top, t, Shade::background, Direction::down, h(P));
             if (2 * I > h(P)) return;
-            set_pixel_bits(page, P->left - 1, P->top + I, 63, 0);
-            set_pixel_bits(page, P->left - 1, P->top + I + 1, 63, 0);
+            on.repair_pixel(P->left - 1, P->top + I, 63, 0);
+            on.repair_pixel(P->left - 1, P->top + I + 1, 63, 0);
             merge_into(on, P, Q);
         });
     }

@@ -165,7 +165,7 @@ bool cut_glued_stroke(Page& on, Box* p, bool bottom_pass) {
 
         // The stroke is erased over a few rows at the cut, and the box is cut
         // there when a path through it is free.
-        for (int k = 0; k < rows; ++k) set_pixel_bits(page, u, e.edge + e.step * k, 255, 192);
+        for (int k = 0; k < rows; ++k) on.repair_pixel(u, e.edge + e.step * k, 255, 192);
         const int c = e.path_offset(u, span);
         if (e.free_path(u, c)) {
             if (!split_box(on, p, u - 1, bottom_pass ? u : u + 1)) return false;

@@ -26,6 +26,9 @@ constexpr int mode_layout = 0x200;
 // Word spaces from the page's one gap estimate alone (every gap at least as
 // wide as it, scaled to its line), instead of each line's own gaps.
 constexpr int mode_page_spaces = 0x400;
+// Leaves the boxes as the recognition passes read them: unsure words are not
+// read again as other groupings of their pieces.
+constexpr int mode_no_reread = 0x800;
 
 // Verbose bit that asks for the debug image.
 constexpr int verbose_debug_image = 0x020;

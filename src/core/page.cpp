@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/box.h"
+#include "core/pixels.h"
 
 Page::Page() {
     list_init(&boxes);
@@ -23,6 +24,15 @@ int32_t Page::keep_text(BoxText text) {
 const BoxText* Page::text_of(const Box* box) const {
     const int32_t id = box->text_id;
     return id > 0 && static_cast<size_t>(id) <= texts.size() ? &texts[static_cast<size_t>(id) - 1] : nullptr;
+}
+
+void Page::repair_pixel(int x, int y, int keep_mask, int set_bits) {
+    Pixmap* p = pixmap();
+    if (x >= 0 && y >= 0 && x < p->width && y < p->height) {
+        const int64_t at = int64_t{y} * p->width + x;
+        repaired_pixels.emplace_back(at, p->data[at]);
+    }
+    set_pixel_bits(p, x, y, keep_mask, set_bits);
 }
 
 PagePoint upright_to_image(PagePoint p, int orientation, int upright_width, int upright_height) {

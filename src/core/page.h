@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/box.h"
@@ -80,6 +81,10 @@ struct Page {
     // 0, 90, 180 or 270. The image is turned upright before it is read, so the
     // boxes and lines lie on the upright page.
     int32_t orientation = 0;
+    // Pixels the repairs changed (strokes cut, breaks bridged), as page
+    // offsets with their bytes before: the rereading of unsure words reads
+    // the page as it was printed.
+    std::vector<std::pair<int64_t, uint8_t>> repaired_pixels;
     Progress* progress = nullptr;         // where the steps report how far they came; null reports nothing
 
     Page();
@@ -92,6 +97,9 @@ struct Page {
     int32_t keep_text(BoxText text);
     // The text a box shows instead of its code, or null.
     const BoxText* text_of(const Box* box) const;
+
+    // set_pixel_bits on the page's pixmap, the byte before noted in repaired_pixels.
+    void repair_pixel(int x, int y, int keep_mask, int set_bits);
 
     // The page's pixmap, which every box of the page lies in.
     Pixmap* pixmap() { return &image.pixmap; }

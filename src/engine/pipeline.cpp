@@ -27,6 +27,7 @@
 #include "output/word_spaces.h"
 #include "recognition/kept_readings.h"
 #include "recognition/passes.h"
+#include "recognition/word_segments.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ Status run_pipeline(Job& job) {
     reached(60);
     if (!(s = run_steps(page, o, {draw_debug<1>, learn_from_page})).ok()) return s;
     reached(70);
-    if (!(s = run_steps(page, o, {split_unknown})).ok()) return s;
+    if (!(s = run_steps(page, o, {split_unknown, reread_unsure_words})).ok()) return s;
     reached(80);
     if (!(s = run_steps(page, o, {insert_spaces_and_breaks, correct_by_context_asked})).ok()) return s;
     if (job.layout != nullptr) collect_layout(page, o, job.layout);

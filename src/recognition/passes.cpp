@@ -144,10 +144,14 @@ namespace {
 // letter easily passes for.
 constexpr uint16_t rejected_part_codes[] = {unknown_code, '_', '.', ',', '\'', '!', ';', '?', ':', '-', '=', '(', ')'};
 
+}  // namespace
+
 bool is_rejected_part(int code) {
     return std::find(std::begin(rejected_part_codes), std::end(rejected_part_codes), code) !=
            std::end(rejected_part_codes);
 }
+
+namespace {
 
 struct SplitPage {
     const Pixmap* page;

@@ -29,6 +29,10 @@ struct SplitCuts {
     SplitCut cut[3];
 };
 
+// The codes a part cut from a box may not read as (unknown, and marks a
+// stray piece of a letter easily passes for).
+bool is_rejected_part(int code);
+
 // The number of strokes a row of the box crosses (the fewest over the rows
 // that tell), as split_unknown counts them.
 int split_stroke_count(const Pixmap* page, const Box* box, int threshold);

@@ -101,8 +101,6 @@ TEST(WordSpacesPage, LetterSpacedWordsStayWhole) {
     std::map<std::string, Known> known = {
         {"DejaVuSans 24 0.10", {6, "the gaps beside a narrow l or i pass the word threshold at this size"}},
         {"DejaVuSerif 24 0.10", {2, "one gap beside a narrow letter passes the word threshold"}},
-        {"LiberationSerif 24 0.10", {7, "an m read in two pieces leaves a gap between them"}},
-        {"LiberationSerif 24 0.25", {7, "an m read in two pieces leaves a gap between them"}},
     };
     for (const TestFont& font : test_fonts) {
         for (const int size : {24, 40}) {
