@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "analysis/box_grid.h"
 #include "core/box.h"
 #include "core/pixels.h"
 #include "shape/primitives.h"
@@ -260,16 +261,15 @@ Status remove_strays(Page& page, const Options&) {
     });
 
     // Boxes lying wholly inside a box that is not a picture and not huge, in
-    // list order. The boxes inside p are found among those whose left edge
-    // lies in p's columns (an index sorted by left edge) and removed in list
-    // order, as a walk over the whole list for every p would remove them.
+    // list order. The boxes inside p are found among those whose top left
+    // corner lies in p (a grid of the corners) and removed in list order, as
+    // a walk over the whole list for every p would remove them.
     std::vector<Box*> order;
     for (Node* node = page.boxes.first; node != nullptr; node = node->next) order.push_back(static_cast<Box*>(node->data));
-    std::vector<size_t> by_left(order.size());
-    for (size_t i = 0; i < order.size(); ++i) by_left[i] = i;
-    std::stable_sort(by_left.begin(), by_left.end(), [&](size_t a, size_t b) { return order[a]->left < order[b]->left; });
-    std::vector<int> lefts(order.size());
-    for (size_t k = 0; k < order.size(); ++k) lefts[k] = order[by_left[k]]->left;
+    std::vector<Rect> corners;
+    corners.reserve(order.size());
+    for (const Box* b : order) corners.push_back({b->left, b->top, b->left, b->top});
+    const BoxGrid grid(corners, 2 * std::max(stats.avg_height, 8));
     std::vector<bool> removed(order.size(), false);
     std::vector<size_t> inner;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -282,11 +282,10 @@ Status remove_strays(Page& page, const Options&) {
               stats.box_count * height < 4 * int64_t{stats.sum_height}))
             continue;
         inner.clear();
-        const auto first = std::lower_bound(lefts.begin(), lefts.end(), p->left);
-        for (auto at = first; at != lefts.end() && *at <= p->right; ++at) {
-            const size_t j = by_left[static_cast<size_t>(at - lefts.begin())];
+        grid.near({p->left, p->top, p->right, p->bottom}, [&](int k) {
+            const size_t j = static_cast<size_t>(k);
             if (j != i && !removed[j] && inside(order[j], p)) inner.push_back(j);
-        }
+        });
         std::sort(inner.begin(), inner.end());
         for (size_t j : inner) {
             if (stats.box_count <= 1) break;
