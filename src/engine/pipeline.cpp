@@ -149,11 +149,11 @@ Status run_pipeline(Job& job) {
                    sort_into_reading_order, join_broken, remove_strays, estimate_word_spaces, group_shapes_asked});
     if (!s.ok()) return s;
     reached(30);
-    if (!(s = run_steps(page, o, {recognise_pass})).ok()) return s;
+    if (!(s = run_steps(page, o, {recognise_pass, reread_unsure_words})).ok()) return s;
     reached(60);
     if (!(s = run_steps(page, o, {draw_debug<1>, learn_from_page})).ok()) return s;
     reached(70);
-    if (!(s = run_steps(page, o, {split_unknown, reread_unsure_words})).ok()) return s;
+    if (!(s = run_steps(page, o, {split_unknown})).ok()) return s;
     reached(80);
     if (!(s = run_steps(page, o, {insert_spaces_and_breaks, correct_by_context_asked})).ok()) return s;
     if (job.layout != nullptr) collect_layout(page, o, job.layout);

@@ -9,6 +9,7 @@
 #include "recognition/word_segments.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -89,25 +90,27 @@ int sure(const Box* b, int small_height) {
 bool ink_connected(const Pixmap* p, int left, int right, int top, int bottom, int t) {
     const int w = right - left + 1, h = bottom - top + 1;
     if (w <= 0 || h <= 0) return true;
-    std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
-    std::vector<int> stack;
+    // This thread's buffers, reused: the region's greys (255 once visited) and the fill's stack.
+    thread_local std::vector<uint8_t> grey;
+    thread_local std::vector<int> stack;
+    grey.resize(static_cast<size_t>(w) * h);
+    read_greys(p, left, top, w, h, grey.data());
+    constexpr uint8_t visited = 255;
     int pieces = 0;
     for (int start = 0; start < w * h; ++start) {
-        if (seen[start] || get_pixel(p, left + start % w, top + start / w) >= t) continue;
+        if (grey[start] >= t) continue;
         if (++pieces > 1) return false;
-        seen[start] = 1;
-        stack.push_back(start);
+        grey[start] = visited;
+        stack.assign(1, start);
         while (!stack.empty()) {
             const int at = stack.back();
             stack.pop_back();
             const int x = at % w, y = at / w;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
                     const int k = ny * w + nx;
-                    if (seen[k] || get_pixel(p, left + nx, top + ny) >= t) continue;
-                    seen[k] = 1;
+                    if (grey[k] >= t) continue;
+                    grey[k] = visited;
                     stack.push_back(k);
                 }
         }
@@ -123,9 +126,10 @@ bool is_sure_mark(const Box* b) {
 
 bool is_text_box(const Box* b) { return b->code != picture_code && b->text_id == 0 && b->line > 0; }
 
-// A pixel the repairs lightened to cut a stroke.
+// A pixel the repairs lightened to cut a stroke; ordered by column, then row.
 struct CutPoint {
     int x, y;
+    bool operator<(const CutPoint& o) const { return x != o.x ? x < o.x : y < o.y; }
 };
 
 // One piece of a run: a box, or a part of one between cut columns.
@@ -261,7 +265,7 @@ Reading RunReader::read_group(int first, int end) {
             best = w;
             reading.box = trial;
         }
-        if (best >= 100) break;
+        if (best >= sure_weight) break;
     }
     if (best < sure_weight) return reading;
     reading.cost = 100 - best;
@@ -289,10 +293,10 @@ bool RunReader::reread(const std::vector<Box*>& run, int small_height) {
         unsure = unsure || sure_of(b) < sure_weight;
         if (k + 1 == boxes) continue;
         const Box* c = run_[k + 1];
-        touch[k] = std::any_of(cuts_.begin(), cuts_.end(), [&](const CutPoint& p) {
-            return p.x > b->right && p.x < c->left && p.y >= std::min(b->top, c->top) &&
-                   p.y <= std::max(b->bottom, c->bottom);
-        });
+        const int top = std::min(b->top, c->top), bottom = std::max(b->bottom, c->bottom);
+        for (auto p = std::upper_bound(cuts_.begin(), cuts_.end(), CutPoint{b->right, INT_MAX});
+             p != cuts_.end() && p->x < c->left && !touch[k]; ++p)
+            touch[k] = p->y >= top && p->y <= bottom;
         if (touch[k]) original += touch_cost;
         unsure = unsure || touch[k];
     }
@@ -382,6 +386,7 @@ std::vector<CutPoint> restore_repaired_pixels(Page& page) {
         byte = k->second;
     }
     page.repaired_pixels.clear();
+    std::sort(cuts.begin(), cuts.end());
     return cuts;
 }
 

@@ -39,8 +39,6 @@ const std::string arched = "commands may combine human minimum number summer uni
 // so that the table only shrinks).
 TEST(WordSegments, ArchedLettersOfSmallSerifPrintReadWhole) {
     const std::map<std::string, std::string> known = {
-        {"LiberationSerif 24 union", "the first u reads as two stems no rule takes"},
-        {"LiberationSerif 26 union", "the first u reads as two stems no rule takes"},
         {"LiberationSerif 28 minimum", "the second m reads r and n, each surely"},
     };
     const std::vector<std::string> expected = words_of(arched);
