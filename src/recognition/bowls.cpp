@@ -643,6 +643,7 @@ uint16_t r_form(const Glyph& g) {
     if (g.left_gap(h / 4) > 3 * w / 8 && g.has_ink({0, 0, w / 8, h / 4})) return reject(g);
 
     if (g.hole_count > 0) return reject(g);
+    if (is_small_t(g)) return reject(g);
     if (!(g.row_crossings(h / 2) == 1 || g.row_crossings(h / 2 + 1) == 1)) return reject(g);
     for (int a = 3 * h / 4; a <= H - 1; ++a)
         if (g.row_crossings(a) == 2 && g.row_crossings(a + h / 32 + 1) == 2) return reject(g);

@@ -152,6 +152,7 @@ uint16_t recognise_c(GlyphContext* context) {
     if (!c_outline_fits(g, m)) return reject(g);
     if (!g.tall && !c_top_is_single(g, sw)) return reject(g);
     if (!c_not_bracket(g)) return reject(g);
+    if (is_small_t(g)) return reject(g);
 
     if (g.tall && h >= 16 && w >= 8 && m.j - 1 < 9 * h / 16 && m.i <= h / 4 &&
         g.bg_run(5 * w / 8, m.j - 1, Direction::down, h) > 2 * h / 8) {

@@ -85,3 +85,16 @@ ViewMemo* memo_for(const ShapeView& v) {
     ++set.used;
     return &m;
 }
+
+bool is_small_t(const Glyph& g) {
+    const int w = g.w, h = g.h;
+    if (w < 4 || h < 8) return false;
+    int k = 0;
+    while (k <= h / 4 && g.row_crossings(k) == 1 && g.stroke_width(k) <= std::max(2, w / 4) && 2 * g.right_gap(k) >= w)
+        ++k;
+    if (k == 0 || k > h / 4 || g.row_crossings(k) != 1) return false;
+    const int stem_left = g.left_gap(h / 2), stem_right = stem_left + g.stroke_width(h / 2) - 1;
+    if (!(g.left_gap(k) < stem_left && 4 * g.right_gap(k) <= w)) return false;
+    const int H = h - 1;
+    return g.left_gap(H) >= stem_left && w - 1 - g.right_gap(H) >= stem_right + 2;
+}

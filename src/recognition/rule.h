@@ -299,3 +299,8 @@ inline void penalise(int& weight, int percent) { weight = weight * percent / 100
 // that are otherwise alike. Other tiers belong to the design of one rule.
 constexpr int slight_doubt = 98;  // percent
 constexpr int faint_doubt = 99;   // percent
+
+// A t as small serif print sets it: the stem's tip alone over a bar that
+// reaches left of the stem and out to the right, and a foot that turns right
+// only. The r and c rules leave such a shape to the t rule.
+bool is_small_t(const Glyph& g);

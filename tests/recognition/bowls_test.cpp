@@ -228,4 +228,17 @@ TEST(BowlRecognisers, ASmallSerifR) {
     EXPECT_EQ(d->glyph.box.code, 'r') << rendered::candidates_text(d->glyph.box);
 }
 
+// A t of small serif print (Liberation Serif at 22 px): the stem's tip over a
+// bar, a foot turning right. The r and c rules leave it; the chain reads t.
+TEST(BowlRecognisers, ASmallSerifTIsNoR) {
+    const std::vector<const char*> t = {"..#...", "..#...", "######", ".##...", ".##...", ".##...",
+                                        ".##...", ".##...", ".##...", ".##...", "..##..", "..####"};
+    std::unique_ptr<rendered::Drawn> d = rendered::draw_glyph(t, 0, 3, 13, 17);
+    recognise_r(&d->glyph.context);
+    EXPECT_NE(d->glyph.box.code, 'r') << rendered::candidates_text(d->glyph.box);
+    std::unique_ptr<rendered::Drawn> e = rendered::draw_glyph(t, 0, 3, 13, 17);
+    const int read = recognise_glyph(&e->glyph.box, &e->glyph.image, e->glyph.context.threshold, e->glyph.state);
+    EXPECT_EQ(read, 't') << rendered::candidates_text(e->glyph.box);
+}
+
 }  // namespace
