@@ -316,9 +316,9 @@ bool parse_options(int argc, char** argv, ToolOptions& o) {
         }
     }
     if (o.chars.empty() && o.kinds.empty())
-        o.kinds = {"prose", "prose2", "digits", "digits2", "numbers", "spaced", "symbols", "real", "layout"};
+        o.kinds = {"prose", "prose2", "small", "digits", "digits2", "numbers", "spaced", "symbols", "real", "layout"};
     for (const std::string& k : o.kinds)
-        if (k != "prose" && k != "prose2" && k != "digits" && k != "digits2" && k != "numbers" && k != "spaced" &&
+        if (k != "prose" && k != "prose2" && k != "small" && k != "digits" && k != "digits2" && k != "numbers" && k != "spaced" &&
             k != "symbols" && k != "real" && k != "layout" && !is_layout_kind(k))
             return false;
     for (const std::string& c : o.conditions)
@@ -349,6 +349,8 @@ std::vector<Page> plan(const ToolOptions& o) {
         if (kind == "prose") rendered("prose", texts::prose(), {20, 30, 40, 50}, o.conditions);
         if (kind == "digits") rendered("digits", texts::digits(), {20, 30, 40, 50}, o.conditions);
         if (kind == "prose2") rendered("prose2", texts::prose2(), {20, 30, 40, 50}, o.conditions);
+        // Small print, where serif hairlines grow lighter than the threshold.
+        if (kind == "small") rendered("small", texts::prose2(), {20, 22, 24, 26, 28}, o.conditions);
         if (kind == "digits2") rendered("digits2", texts::digits2(), {20, 30, 40, 50}, o.conditions);
         if (kind == "symbols") rendered("symbols", texts::symbols(), {24, 40}, {"clean"});
         if (kind == "numbers") rendered("numbers", texts::numbers(), {20, 30, 44, 60}, o.conditions);
@@ -546,8 +548,8 @@ int main(int argc, char** argv) {
     ToolOptions o;
     if (!parse_options(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: accuracy [--text prose,prose2,digits,digits2,numbers,spaced,symbols,real,layout] [--chars CHARS]\n"
-                     "                [--sizes 20,30,40,50] [--conditions clean,degraded,bilevel] [--font NAME]\n"
+                     "usage: accuracy [--text prose,prose2,small,digits,digits2,numbers,spaced,symbols,real,layout]\n"
+                     "                [--chars CHARS] [--sizes 20,30,40,50] [--conditions clean,degraded,bilevel] [--font NAME]\n"
                      "                [--count CHARS] [--real DIR] [--peer ocrad|tesseract] [--mode BITS] [--jobs N]\n"
                      "                [--show] [--errors FILE]\n"
                      "layout kinds (each also a --text of its own):");
