@@ -90,7 +90,8 @@ bool is_small_t(const Glyph& g) {
     const int w = g.w, h = g.h;
     if (w < 4 || h < 8) return false;
     int k = 0;
-    while (k <= h / 4 && g.row_crossings(k) == 1 && g.stroke_width(k) <= std::max(2, w / 4) && 2 * g.right_gap(k) >= w)
+    while (k <= h / 4 && g.row_crossings(k) == 1 && g.stroke_width(k) <= std::max(2, w / 4) &&
+           w - 1 - g.right_gap(k) <= w / 2)
         ++k;
     if (k == 0 || k > h / 4 || g.row_crossings(k) != 1) return false;
     const int stem_left = g.left_gap(h / 2), stem_right = stem_left + g.stroke_width(h / 2) - 1;
