@@ -163,7 +163,17 @@ private:
     std::vector<Piece> pieces_;
     int small_height_ = 0;  // the height of the line's small letters; 0 unknown
 
-    int sure_of(const Box* b) const { return sure(b, small_height_); }
+    // sure(), and at most stem_weight for a box much wider than its
+    // character reads elsewhere on the page: it holds a neighbour too.
+    int sure_of(const Box* b) const {
+        const int w = sure(b, small_height_);
+        return too_wide(b->code, b->right - b->left + 1, x_height(b)) ? std::min(w, stem_weight) : w;
+    }
+    bool too_wide(int code, int width, int xh) const {
+        const auto known = widths_.find(code);
+        if (known != widths_.end() && 4 * width > 5 * known->second + 4) return true;
+        return xh > 0 && is_narrow_small_letter(code) && 20 * width > 27 * xh + 20;
+    }
 
     void cut_into_pieces();
     Reading read_group(int first, int end);
@@ -255,10 +265,7 @@ Reading RunReader::read_group(int first, int end) {
         if (!is_admissible(code) || (!is_letter_or_digit(code) && !holds_unknown)) continue;
         // A reading wider than the character reads elsewhere on the page, or
         // than a small letter can be, took in a neighbour.
-        const int width = part.right - part.left + 1;
-        const auto known = widths_.find(code);
-        if (known != widths_.end() && 4 * width > 5 * known->second + 4) continue;
-        if (is_narrow_small_letter(code) && 20 * width > 27 * xh + 20) continue;
+        if (too_wide(code, part.right - part.left + 1, xh)) continue;
         trial.code = static_cast<uint16_t>(code);
         const int w = sure_of(&trial);
         if (w > best) {
