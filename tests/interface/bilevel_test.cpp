@@ -50,6 +50,9 @@ const DitherMisread dither_misreads[] = {
     {fonts::dejavu_sans, 2.0,
      "at 30 px the strokes of DejaVu Sans are 3 pixels wide: a jag on an l is taken for the bar of a t (otd, "
      "untocked), a notch between r and n joins them (moming)"},
+    {fonts::liberation_serif, 1.0,
+     "at 30 px the dither runs a t into the u after it and the pair is cut as r and u (rurns); the jags of a g's "
+     "ear read as the bar of a $ (Hardin$)"},
 };
 
 TEST_F(InterfaceTest, BilevelTiffPagesReadAsWellAsGreyOnes) {
