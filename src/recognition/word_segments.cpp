@@ -215,11 +215,13 @@ Reading RunReader::read_group(int first, int end) {
     Reading reading;
     const Piece& a = pieces_[first];
     const Piece& z = pieces_[end - 1];
-    // One whole box: its own reading.
-    if (end - first == 1 && a.whole) {
+    // One whole box: its own reading, or when that is unsure, its reading at
+    // a lighter threshold where that is surer.
+    const bool whole_box = end - first == 1 && a.whole;
+    if (whole_box) {
         reading.box = box_copy(run_[a.box]);
         reading.cost = 100 - sure_of(run_[a.box]);
-        return reading;
+        if (reading.cost <= 100 - sure_weight) return reading;
     }
     const Box* lead = run_[a.box];
     const int xh = std::max(1, x_height(lead));
@@ -259,6 +261,7 @@ Reading RunReader::read_group(int first, int end) {
     const int t = page_.threshold;
     int best = -1;
     for (const int lighter : {0, 32, 64}) {
+        if (lighter == 0 && whole_box) continue;  // read so already
         if (lighter > 0 && t + lighter >= 256) break;
         Box trial = part;
         const int code = recognise_box(&trial, t + lighter, 0, state_);
@@ -274,7 +277,7 @@ Reading RunReader::read_group(int first, int end) {
         }
         if (best >= sure_weight) break;
     }
-    if (best < sure_weight) return reading;
+    if (best < sure_weight) return whole_box ? Reading{box_copy(run_[a.box]), 100 - sure_of(run_[a.box])} : Reading{};
     reading.cost = 100 - best;
     if (apart && !ink_connected(page_.pixmap(), part.left, part.right, part.top, part.bottom, t)) {
         // Pieces apart even at a hairline's grey are one glyph only when none reads well on its own.
@@ -352,14 +355,18 @@ bool RunReader::reread(const std::vector<Box*>& run, int small_height) {
 }
 
 // Puts the path's groups in place of the run's boxes: a group that is one
-// whole box keeps the box; the others become new boxes.
+// whole box keeps the box (and takes the group's reading); the others become
+// new boxes.
 bool RunReader::replace(const std::vector<int>& ends, const std::vector<Reading>& readings) {
     std::vector<bool> kept(run_.size(), false);
     int start = 0;
     for (size_t g = 0; g < ends.size(); ++g) {
         const Piece& a = pieces_[start];
         if (ends[g] - start == 1 && a.whole) {
+            // The box stays, with its reading at a lighter threshold if that was surer.
             kept[a.box] = true;
+            run_[a.box]->candidates = readings[g].box.candidates;
+            run_[a.box]->code = readings[g].box.code;
         } else {
             Box* box = new_box_copy(&readings[g].box);
             if (box == nullptr) return false;
