@@ -95,16 +95,12 @@ constexpr const char* marked_zero = "the digit recogniser (place 32) reads it as
 constexpr const char* six_arms = "six arms round a vertical bar: neither asterisk form fits (see the glyph tests)";
 constexpr const char* n_in_two = "the n renders in two pieces at 24 px, read as strokes under the tilde (see the marks test)";
 constexpr const char* two_holes_at = "the ring of the @ closes on the a's stem: more than one hole";
-constexpr const char* glued_bar =
-    "the page analysis opens the top bar between the A and the E (cut of strokes glueing two letters), so "
-    "row 0 crosses twice";
 
 const Exception page_exceptions[] = {
     {"*", 0, U'\u00A2', "the bar is upright: column W/2 crosses 1 or 2 strokes, the cent rule needs 3"},
     {"DejaVuSans", 0, U'&', open_ampersand},
     {"DejaVuSerif", 0, U'&', open_ampersand},
     {"DejaVuSans", 24, U'\u00C6', "AE rule, step 1: row 3H/4 crosses once"},
-    {"DejaVuSerif", 0, U'\u00C6', glued_bar},
     {"DejaVuSans", 40, U'\u00D8', marked_zero},
     {"DejaVuSerif", 24, U'\u00D8', marked_zero},
     {"LiberationSans", 24, U'\u00D8', marked_zero},
