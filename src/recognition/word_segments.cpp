@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -180,6 +181,20 @@ private:
     // The piece is a whole box read surely.
     bool is_sure(const Piece& p) const { return p.whole && sure_of(run_[p.box]) >= sure_weight; }
     bool replace(const std::vector<int>& ends, const std::vector<Reading>& readings);
+
+    // Whether the ink of boxes k and k + 1 of the run meets at a hairline's
+    // grey; worked out once per run.
+    std::vector<int8_t> linked_;  // -1 not yet known
+    bool linked(int k) {
+        if (linked_[k] < 0) {
+            const Box* b = run_[k];
+            const Box* c = run_[k + 1];
+            linked_[k] =
+                ink_connected(page_.pixmap(), std::min(b->left, c->left), std::max(b->right, c->right),
+                              std::min(b->top, c->top), std::max(b->bottom, c->bottom), page_.threshold + hairline);
+        }
+        return linked_[k] != 0;
+    }
 };
 
 void RunReader::cut_into_pieces() {
@@ -245,11 +260,7 @@ Reading RunReader::read_group(int first, int end) {
         apart = true;
         // A surely read box joins a neighbour only where their ink meets, at
         // the threshold or at a lighter one (a hairline).
-        const Box* c = run_[pieces_[k + 1].box];
-        if ((is_sure(pieces_[k]) || is_sure(pieces_[k + 1])) &&
-            !ink_connected(page_.pixmap(), std::min(b->left, c->left), std::max(b->right, c->right),
-                           std::min(b->top, c->top), std::max(b->bottom, c->bottom), page_.threshold + hairline))
-            return reading;
+        if ((is_sure(pieces_[k]) || is_sure(pieces_[k + 1])) && !linked(pieces_[k].box)) return reading;
     }
     if (part.right - part.left + 1 > std::max(19 * xh / 10, 3 * cap / 2) + 1) return reading;
     part.seed_x = part.left - 1;  // outside: the driver chooses the seed
@@ -291,6 +302,7 @@ Reading RunReader::read_group(int first, int end) {
 bool RunReader::reread(const std::vector<Box*>& run, int small_height) {
     run_ = run;
     small_height_ = small_height;
+    linked_.assign(run_.size(), -1);
     const int boxes = static_cast<int>(run_.size());
     // touch[k]: the repairs cut boxes k and k + 1 apart through a stroke;
     // keeping such a cut costs touch_cost.
