@@ -51,6 +51,8 @@ bool is_tall(int code) {
     return code < 128 && code > 0 && std::strchr("bdfhklij()[]{}|!?/\\", code) != nullptr;
 }
 
+bool is_digit(int code) { return code >= '0' && code <= '9'; }
+
 bool is_letter_or_digit(int code) {
     if (code < 128) return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
     if (code >= 0xC0 && code <= 0x24F) return code != 0xD7 && code != 0xF7;
@@ -71,6 +73,9 @@ int x_height(const Box* b) { return b->rows.base - b->rows.mean; }
 // ligatures): a group that reads as one and is much wider holds more.
 bool is_narrow_small_letter(int code) { return code >= 'a' && code <= 'z' && code != 'm' && code != 'w'; }
 
+// Small letters that reach below the base line.
+bool is_descending(int code) { return code < 128 && code > 0 && std::strchr("gjpqy", code) != nullptr; }
+
 // Letters as tall as the x-height, whose boxes measure a line's small letters.
 bool is_small_letter(int code) { return code < 128 && code > 0 && std::strchr("acemnorsuvwxz", code) != nullptr; }
 
@@ -82,6 +87,10 @@ int sure(const Box* b, int small_height) {
     int w = b->candidates.weight[0];
     const int h = b->bottom - b->top + 1;
     if (small_height > 0 && is_tall(b->code) && 8 * h <= 9 * small_height && b->bottom <= b->rows.base + 1)
+        w = std::min(w, stem_weight);
+    // A letter with a descender read from a box that stays above the descender zone.
+    if (small_height > 0 && is_descending(b->code) && 8 * h <= 9 * small_height &&
+        b->bottom <= b->rows.base + std::max(1, small_height / 8))
         w = std::min(w, stem_weight);
     return w;
 }
@@ -271,12 +280,19 @@ Reading RunReader::read_group(int first, int end) {
     part.candidates.count = 0;
     const int t = page_.threshold;
     int best = -1;
-    for (const int lighter : {0, 32, 64}) {
+    // Lighter thresholds join hairlines; for a box alone, a darker one also
+    // opens a counter that a blur closed.
+    for (const int lighter : {0, 32, 64, -32}) {
         if (lighter == 0 && whole_box) continue;  // read so already
-        if (lighter > 0 && t + lighter >= 256) break;
+        if (lighter < 0 && !whole_box) break;
+        if (t + lighter >= 256 || t + lighter <= 0) continue;
         Box trial = part;
         const int code = recognise_box(&trial, t + lighter, 0, state_);
         if (!is_admissible(code) || (!is_letter_or_digit(code) && !holds_unknown)) continue;
+        // A box read as a digit is read again only as a digit, or among small
+        // letters as a small letter.
+        if (whole_box && is_digit(lead->code) && !is_digit(code) && !(small_height_ > 0 && code >= 'a' && code <= 'z'))
+            continue;
         // A reading wider than the character reads elsewhere on the page, or
         // than a small letter can be, took in a neighbour.
         if (too_wide(code, part.right - part.left + 1, xh)) continue;

@@ -3,6 +3,8 @@
 // whole; marks, symbols of several pieces and sure neighbours stay as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -98,4 +100,20 @@ TEST(WordSegments, BlurredSmallSerifPrintReadsWhole) {
         blur_page(render_text(fonts::liberation_serif, {"commands may combine number summer"}, o).page, 0.6);
     const EngineResult r = run_engine_on(page);
     EXPECT_EQ(words_of(r.text), words_of("commands may combine number summer")) << r.text;
+}
+
+// Blur closes the eye of a small e, which then reads as a g: a g whose box
+// stays above the descender zone is unsure, and the e read again at a darker
+// threshold takes its place.
+TEST(WordSegments, BlurClosedEyesReadAgainDarker) {
+    const std::string line = "the tree here never ever seemed greener";
+    RenderOptions o;
+    o.pixel_size = 30;
+    for (const unsigned seed : {1u, 2u}) {
+        const GreyPage page = degrade_page(render_text(fonts::dejavu_serif, {line}, o).page, seed);
+        std::vector<std::string> read = words_of(run_engine_on(page).text);
+        for (std::string& w : read) w.erase(std::remove_if(w.begin(), w.end(), ::ispunct), w.end());
+        for (const char* word : {"the", "here", "never"})
+            EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << "seed " << seed << ": " << word;
+    }
 }
