@@ -125,7 +125,6 @@ const Exception page_exceptions[] = {
     {"LiberationSerif", 24, U'}', "the brace rule's weight 97 (top run at column W-2 short) is below ) with 98"},
     {"LiberationMono", 24, U'{', "the brace rule's weight 97 (top run at column 1 short) is below ( with 98"},
     {"LiberationSerif", 24, U'\u00E6', "ae rule, step 2: the main diagonal crosses ink twice"},
-    {"LiberationSerif", 40, U'\u00A7', "section sign rule: row H/4 has ink at column W/2"},
     {"LiberationSerif", 40, U'\u00E7', "c-cedilla rule, step 5: the cedilla comes within W/4 of the right edge"},
 };
 
