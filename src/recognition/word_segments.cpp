@@ -128,6 +128,18 @@ bool ink_connected(const Pixmap* p, int left, int right, int top, int bottom, in
     return true;
 }
 
+// Whether some pixel of the rectangle is ink at one of the thresholds
+// t - 32 .. t + 64 and not at another: on a 1-bit page none is, and a
+// reading at another threshold reads the same.
+bool has_middle_greys(const Pixmap* p, const Box& r, int t) {
+    const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    if (w <= 0 || h <= 0) return false;
+    thread_local std::vector<uint8_t> grey;
+    grey.resize(static_cast<size_t>(w) * h);
+    read_greys(p, r.left, r.top, w, h, grey.data());
+    return std::any_of(grey.begin(), grey.end(), [&](uint8_t g) { return g >= t - 32 && g < t + 64; });
+}
+
 // A box surely read as a dot, comma, quote or dash: its own mark, never a
 // piece of a letter beside it.
 bool is_sure_mark(const Box* b) {
@@ -279,11 +291,14 @@ Reading RunReader::read_group(int first, int end) {
     part.fallback_code = unknown_code;
     part.candidates.count = 0;
     const int t = page_.threshold;
+    const bool greys = has_middle_greys(page_.pixmap(), part, t);
+    if (whole_box && !greys) return reading;  // read so already
     int best = -1;
     // Lighter thresholds join hairlines; for a box alone, a darker one also
     // opens a counter that a blur closed.
     for (const int lighter : {0, 32, 64, -32}) {
         if (lighter == 0 && whole_box) continue;  // read so already
+        if (lighter != 0 && !greys) break;
         if (lighter < 0 && !whole_box) break;
         if (t + lighter >= 256 || t + lighter <= 0) continue;
         Box trial = part;
