@@ -194,7 +194,9 @@ private:
     bool too_wide(int code, int width, int xh) const {
         const auto known = widths_.find(code);
         if (known != widths_.end() && 4 * width > 5 * known->second + 4) return true;
-        return xh > 0 && is_narrow_small_letter(code) && 20 * width > 27 * xh + 20;
+        if (xh <= 0) return false;
+        if (is_narrow_small_letter(code)) return 20 * width > 27 * xh + 20;
+        return (code == 'm' || code == 'w') && 10 * width > 21 * xh + 20;  // the widest small letters
     }
 
     void cut_into_pieces();

@@ -117,3 +117,126 @@ TEST(WordSegments, BlurClosedEyesReadAgainDarker) {
             EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << "seed " << seed << ": " << word;
     }
 }
+
+namespace {
+
+// The page blurred a little and of lower contrast (ink at two thirds), as a
+// light or worn print scans.
+GreyPage faint(const GreyPage& page) {
+    GreyPage out = blur_page(page, 0.7);
+    for (uint8_t& p : out.pixels) p = static_cast<uint8_t>(255 - (255 - p) * 2 / 3);
+    return out;
+}
+
+// The read word standing for each expected word: the same word met within
+// the next few read words (a word read in two or three pieces shifts the
+// rest), else the read word at the current place ("" past the end).
+std::vector<std::string> aligned_words(const std::vector<std::string>& expected, const std::vector<std::string>& read) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (const std::string& word : expected) {
+        size_t found = at;
+        while (found < read.size() && found < at + 3 && read[found] != word) ++found;
+        if (found < read.size() && read[found] == word) at = found;
+        out.push_back(at < read.size() ? read[at] : "");
+        ++at;
+    }
+    return out;
+}
+
+// Words of arched letters and of the pairs that break apart or run together.
+const std::string pairs = "turn modern cloud dead savvy wave write art attic fifty flute offer hunt mint";
+
+// Words still misread, by font, size, condition and word; an entry that reads
+// right fails, so that the table only shrinks.
+const std::map<std::string, std::string> misread_pairs = {
+    {"DejaVuSans 16 clean fifty", "read fitty"},         {"DejaVuSans 16 clean offer", "read otfer"},
+    {"DejaVuSans 16 faint savvy", "read %vy"},           {"DejaVuSans 16 faint write", "read wrlte"},
+    {"DejaVuSans 16 faint attic", "read attlc"},         {"DejaVuSans 16 faint fifty", "read tltcy"},
+    {"DejaVuSans 16 faint flute", "read tlute"},         {"DejaVuSans 16 faint offer", "read otter"},
+    {"DejaVuSans 16 faint mint", "read mlnt"},           {"DejaVuSans 20 faint fifty", "read fiRy"},
+    {"DejaVuSans 20 faint flute", "read fIute"},         {"DejaVuSans 24 faint fifty", "read fiRy"},
+    {"DejaVuSerif 16 clean fifty", "read fi0"},          {"DejaVuSerif 16 clean flute", "read nute"},
+    {"DejaVuSerif 16 faint turn", "read tum"},           {"DejaVuSerif 16 faint modern", "read modem"},
+    {"DejaVuSerif 16 faint savvy", "read wwy"},          {"DejaVuSerif 16 faint write", "read wj#&*!@"},
+    {"DejaVuSerif 16 faint attic", "read am'c"},         {"DejaVuSerif 16 faint fifty", "read #&*!@"},
+    {"DejaVuSerif 16 faint flute", "read nu#&*!@"},      {"DejaVuSerif 16 faint offer", "read oRfer"},
+    {"DejaVuSerif 16 faint hunt", "read h%t"},           {"DejaVuSerif 20 clean flute", "read nute"},
+    {"DejaVuSerif 20 faint write", "read wjte"},         {"DejaVuSerif 20 faint fifty", "read M4"},
+    {"DejaVuSerif 20 faint flute", "read nute"},         {"DejaVuSerif 24 clean turn", "read tu%"},
+    {"DejaVuSerif 24 clean modern", "read mode%"},       {"DejaVuSerif 24 clean write", "read wrjte"},
+    {"DejaVuSerif 24 faint turn", "read tu%"},           {"DejaVuSerif 24 faint modern", "read mode%"},
+    {"DejaVuSerif 24 faint fifty", "read fiAy"},         {"DejaVuSerif 24 faint flute", "read nute"},
+    {"DejaVuSerif 28 faint fifty", "read 6Ay"},          {"LiberationSans 16 clean savvy", "read sa#&*!@"},
+    {"LiberationSans 16 clean fifty", "read #&*!@0"},    {"LiberationSans 16 clean flute", "read tIute"},
+    {"LiberationSans 16 clean offer", "read ofhr"},      {"LiberationSans 16 faint turn", "read tum"},
+    {"LiberationSans 16 faint modern", "read %em"},      {"LiberationSans 16 faint savvy", "read sawy"},
+    {"LiberationSans 16 faint write", "read wnle"},      {"LiberationSans 16 faint art", "read an"},
+    {"LiberationSans 16 faint attic", "read a#&*!@c"},   {"LiberationSans 16 faint fifty", "read nt4"},
+    {"LiberationSans 16 faint flute", "read nule"},      {"LiberationSans 16 faint offer", "read oQr"},
+    {"LiberationSans 16 faint hunt", "read hunl"},       {"LiberationSans 16 faint mint", "read mnl"},
+    {"LiberationSans 20 clean savvy", "read sawy"},      {"LiberationSans 20 faint cloud", "read cbud"},
+    {"LiberationSans 20 faint savvy", "read sawy"},      {"LiberationSans 20 faint write", "read wrile"},
+    {"LiberationSans 20 faint art", "read al"},          {"LiberationSans 20 faint attic", "read atti"},
+    {"LiberationSans 20 faint fifty", "read fif4"},      {"LiberationSans 24 clean savvy", "read sawy"},
+    {"LiberationSans 24 faint savvy", "read sawy"},      {"LiberationSans 24 faint attic", "read anic"},
+    {"LiberationSans 28 clean savvy", "read sa#&*!@"},   {"LiberationSans 28 faint savvy", "read sa#&*!@"},
+    {"LiberationSans 28 faint art", "read an"},          {"LiberationSans 28 faint fifty", "read fif4"},
+    {"LiberationSerif 16 clean turn", "read #&*!@"},     {"LiberationSerif 16 clean modern", "read modem"},
+    {"LiberationSerif 16 clean cloud", "read rloud"},    {"LiberationSerif 16 clean savvy", "read %wy"},
+    {"LiberationSerif 16 clean write", "read wTite"},    {"LiberationSerif 16 clean art", "read #&*!@"},
+    {"LiberationSerif 16 clean attic", "read a#&*!@'r"}, {"LiberationSerif 16 clean fifty", "read hM"},
+    {"LiberationSerif 16 clean flute", "read nute"},     {"LiberationSerif 16 clean offer", "read offeT"},
+    {"LiberationSerif 16 clean mint", "read mjt"},       {"LiberationSerif 16 faint turn", "read nun"},
+    {"LiberationSerif 16 faint modern", "read #&*!@"},   {"LiberationSerif 16 faint cloud", "read #&*!@"},
+    {"LiberationSerif 16 faint dead", "read *d"},        {"LiberationSerif 16 faint savvy", "read wry"},
+    {"LiberationSerif 16 faint write", "read Mk"},       {"LiberationSerif 16 faint art", "read an"},
+    {"LiberationSerif 16 faint attic", "read a&"},       {"LiberationSerif 16 faint fifty", "read q"},
+    {"LiberationSerif 16 faint flute", "read Mk"},       {"LiberationSerif 16 faint offer", "read oHn"},
+    {"LiberationSerif 16 faint hunt", "read b*t"},       {"LiberationSerif 16 faint mint", "read mlnt"},
+    {"LiberationSerif 20 clean turn", "read tum"},       {"LiberationSerif 20 clean modern", "read modem"},
+    {"LiberationSerif 20 clean savvy", "read sawy"},     {"LiberationSerif 20 clean art", "read arc"},
+    {"LiberationSerif 20 clean flute", "read nute"},     {"LiberationSerif 20 faint turn", "read twn"},
+    {"LiberationSerif 20 faint modern", "read modem"},   {"LiberationSerif 20 faint savvy", "read sa#&*!@"},
+    {"LiberationSerif 20 faint write", "read %ite"},     {"LiberationSerif 20 faint fifty", "read fihy"},
+    {"LiberationSerif 20 faint flute", "read nute"},     {"LiberationSerif 24 clean fifty", "read fihy"},
+    {"LiberationSerif 24 faint turn", "read t%"},        {"LiberationSerif 24 faint modern", "read modem"},
+    {"LiberationSerif 24 faint savvy", "read %v#&*!@"},  {"LiberationSerif 24 faint fifty", "read fihy"},
+    {"LiberationSerif 24 faint flute", "read nute"},     {"LiberationSerif 28 clean turn", "read hIrn"},
+    {"LiberationSerif 28 clean flute", "read fLLIte"},   {"LiberationSerif 28 faint turn", "read tum"},
+    {"LiberationSerif 28 faint modern", "read modem"},   {"LiberationSerif 28 faint savvy", "read sa#&*!@"},
+    {"LiberationSerif 28 faint art", "read an"},         {"LiberationMono 16 faint write", "read wrlte"},
+    {"LiberationMono 16 faint attic", "read attlc"},     {"LiberationMono 16 faint fifty", "read flfty"},
+    {"LiberationMono 16 faint mint", "read mlnt"},
+};
+
+}  // namespace
+
+// The five fonts at 16 to 28 px, clean and faint: every word reads as
+// printed, but for the words still known to misread.
+TEST(WordSegments, PairsThatBreakOrTouchReadAsPrinted) {
+    const std::vector<std::string> expected = words_of(pairs);
+    std::string unknown_misreads;
+    for (const TestFont& font : test_fonts) {
+        for (const int size : {16, 20, 24, 28}) {
+            RenderOptions o;
+            o.pixel_size = size;
+            const GreyPage clean = render_text(font.path, {pairs}, o).page;
+            for (const bool is_faint : {false, true}) {
+                const std::string text = run_engine_on(is_faint ? faint(clean) : clean).text;
+                const std::vector<std::string> read = aligned_words(expected, words_of(text));
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    const std::string key = std::string(font.name) + " " + std::to_string(size) +
+                                            (is_faint ? " faint " : " clean ") + expected[i];
+                    const bool known = misread_pairs.count(key) != 0;
+                    if (known) {
+                        EXPECT_NE(read[i], expected[i]) << key << " now reads right; drop the exception";
+                    } else if (read[i] != expected[i]) {
+                        unknown_misreads += "    {\"" + key + "\", \"read " + read[i] + "\"},\n";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(unknown_misreads.empty()) << "misread:\n" << unknown_misreads;
+}
