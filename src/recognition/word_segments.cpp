@@ -3,9 +3,10 @@
 // enough for two letters also at the best cut columns of the split. Every
 // group of up to four neighbouring pieces that holds an unsure one is read as
 // one glyph, at the page's threshold and, when that is not sure, at two
-// lighter ones (a hairline lighter than the threshold joins its stems there).
-// The cheapest path through the pieces wins, each group costing 100 less its
-// weight; it replaces the boxes only when it is clearly cheaper than they are.
+// lighter ones (a hairline lighter than the threshold joins its stems there);
+// an unsure box alone is also read at a darker one (a counter a blur closed
+// opens). The cheapest path through the pieces wins, each group costing 100
+// less its weight; it replaces the boxes only when it is clearly cheaper.
 #include "recognition/word_segments.h"
 
 #include <algorithm>
