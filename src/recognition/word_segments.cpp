@@ -42,14 +42,17 @@ constexpr size_t min_small_letters = 3;  // a line's small letters measured to t
 constexpr size_t min_samples = 3;        // a character's boxes measured to know its width
 constexpr int group_cost = 1;            // every glyph costs this: of equal readings the fewer glyphs win
 
+// The code is one of the ASCII characters of the set.
+bool one_of(int code, const char* set) { return code > 0 && code < 128 && std::strchr(set, code) != nullptr; }
+
 // Characters that stand taller than the x-height (or reach below the base
 // line): a box within the x-height band that reads as one is a piece of a
 // letter more likely than the character.
 bool is_tall(int code) {
     // Capitals whose small letters have the same shape are no evidence.
-    if (code >= 'A' && code <= 'Z') return std::strchr("COSUVWXZ", code) == nullptr;
+    if (code >= 'A' && code <= 'Z') return !one_of(code, "COSUVWXZ");
     if (code >= '1' && code <= '9') return true;
-    return code < 128 && code > 0 && std::strchr("bdfhklij()[]{}|!?/\\", code) != nullptr;
+    return one_of(code, "bdfhklij()[]{}|!?/\\");
 }
 
 bool is_digit(int code) { return code >= '0' && code <= '9'; }
@@ -75,21 +78,22 @@ int x_height(const Box* b) { return b->rows.base - b->rows.mean; }
 bool is_narrow_small_letter(int code) { return code >= 'a' && code <= 'z' && code != 'm' && code != 'w'; }
 
 // Small letters that reach below the base line.
-bool is_descending(int code) { return code < 128 && code > 0 && std::strchr("gjpqy", code) != nullptr; }
+bool is_descending(int code) { return one_of(code, "gjpqy"); }
 
 // Letters as tall as the x-height, whose boxes measure a line's small letters.
-bool is_small_letter(int code) { return code < 128 && code > 0 && std::strchr("acemnorsuvwxz", code) != nullptr; }
+bool is_small_letter(int code) { return one_of(code, "acemnorsuvwxz"); }
 
 // The weight of a box's reading as evidence: 0 when unknown, and at most
 // stem_weight for a tall character read from a box no taller than the line's
-// small letters (small_height; 0 when the line has too few of them to tell).
+// small letters, or a letter with a descender read from a box that stays
+// above the descender zone (small_height: the height of the line's small
+// letters; 0 when the line has too few of them to tell).
 int sure(const Box* b, int small_height) {
     if (b->code == unknown_code || !b->candidates.any()) return 0;
     int w = b->candidates.weight[0];
     const int h = b->bottom - b->top + 1;
     if (small_height > 0 && is_tall(b->code) && 8 * h <= 9 * small_height && b->bottom <= b->rows.base + 1)
         w = std::min(w, stem_weight);
-    // A letter with a descender read from a box that stays above the descender zone.
     if (small_height > 0 && is_descending(b->code) && 8 * h <= 9 * small_height &&
         b->bottom <= b->rows.base + std::max(1, small_height / 8))
         w = std::min(w, stem_weight);
@@ -133,19 +137,13 @@ bool ink_connected(const Pixmap* p, int left, int right, int top, int bottom, in
 // t - 32 .. t + 64 and not at another: on a 1-bit page none is, and a
 // reading at another threshold reads the same.
 bool has_middle_greys(const Pixmap* p, const Box& r, int t) {
-    const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
-    if (w <= 0 || h <= 0) return false;
-    thread_local std::vector<uint8_t> grey;
-    grey.resize(static_cast<size_t>(w) * h);
-    read_greys(p, r.left, r.top, w, h, grey.data());
-    return std::any_of(grey.begin(), grey.end(), [&](uint8_t g) { return g >= t - 32 && g < t + 64; });
+    const Rect area{r.left, r.top, r.right, r.bottom};
+    return count_ink(p, area, t + 64) > count_ink(p, area, t - 32);
 }
 
 // A box surely read as a dot, comma, quote or dash: its own mark, never a
 // piece of a letter beside it.
-bool is_sure_mark(const Box* b) {
-    return b->code < 128 && b->code > 0 && std::strchr(".,':;-_=", b->code) != nullptr && sure(b, 0) >= sure_weight;
-}
+bool is_sure_mark(const Box* b) { return one_of(b->code, ".,':;-_=") && sure(b, 0) >= sure_weight; }
 
 bool is_text_box(const Box* b) { return b->code != picture_code && b->text_id == 0 && b->line > 0; }
 

@@ -8,6 +8,6 @@
 #include "core/page.h"
 #include "core/status.h"
 
-// Pipeline step, after the recognition passes; mode bit 0x800 leaves the
-// boxes as the passes read them.
+// Pipeline step, after the first recognition pass and before the boxes learn
+// from each other; mode bit 0x800 leaves the boxes as the passes read them.
 Status reread_unsure_words(Page& page, const Options& options);
